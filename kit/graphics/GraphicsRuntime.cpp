@@ -61,3 +61,8 @@ void ensureRuntime()
 const char* systemFontFamily() { return "Inter"; }
 
 } // namespace kit::graphics
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps caches of the faces it scanned without freeing them at exit; not ours to fix.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
