@@ -1,0 +1,24 @@
+#pragma once
+
+// Images rendered from SVG, shared by symbols and the asset catalogue; only kit includes this.
+
+#include "kit/graphics/Geometry.h"
+#include "kit/graphics/Image.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace kit::detail {
+
+// The SVG's own size (its width and height, in points); none when it does not parse.
+std::optional<Size> vectorSize(const QByteArray& svg);
+
+// Renders the SVG into an image of `size` points at `scale`, keeping the SVG for sharper drawing later.
+Image renderVectorImage(const QByteArray& svg, Size size, double scale,
+                        ImageRenderingMode mode = ImageRenderingMode::automatic);
+
+// The contents of a file, or none when it cannot be read.
+std::optional<QByteArray> readFileBytes(const QString& path);
+
+} // namespace kit::detail
