@@ -1,5 +1,6 @@
 #include "kit/graphics/AssetCatalog.h"
 
+#include "kit/graphics/ImageData.h"
 #include "kit/graphics/VectorImage.h"
 
 #include <QJsonDocument>
@@ -53,8 +54,9 @@ Image loadImage(const std::string& name, double scale)
     // An image drawn in its view's tint, like the platform's template images, says so beside its art.
     auto options = readJsonObject(assetPath("images", name, ".json"));
     bool isTemplate = options && options->value(QStringLiteral("renderingMode")).toString() == QStringLiteral("template");
-    return detail::renderVectorImage(*svg, *size, scale,
-                                     isTemplate ? ImageRenderingMode::alwaysTemplate : ImageRenderingMode::automatic);
+    auto data = detail::renderVectorImage(*svg, *size, scale,
+                                          isTemplate ? ImageRenderingMode::alwaysTemplate : ImageRenderingMode::automatic);
+    return data ? Image(std::move(data)) : Image();
 }
 
 } // namespace

@@ -82,14 +82,13 @@ Image renderSymbol(const std::string& name, const SymbolConfiguration& configura
     if (!grid)
         return Image();
     double unit = configuration.pointSize * sizeFactor(configuration.scale) / gridHeight;
-    Image image = detail::renderVectorImage(svg, {grid->width * unit, grid->height * unit}, displayScale,
-                                            ImageRenderingMode::alwaysTemplate);
-    if (image.isEmpty())
-        return image;
-    auto data = std::const_pointer_cast<detail::ImageData>(image.sharedData());
+    auto data = detail::renderVectorImage(svg, {grid->width * unit, grid->height * unit}, displayScale,
+                                          ImageRenderingMode::alwaysTemplate);
+    if (!data)
+        return Image();
     data->symbol = true;
     data->symbolIdentity = identity(name, configuration);
-    return image;
+    return Image(std::move(data));
 }
 
 } // namespace

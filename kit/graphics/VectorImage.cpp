@@ -24,13 +24,13 @@ std::optional<Size> vectorSize(const QByteArray& svg)
     return Size{size.width(), size.height()};
 }
 
-Image renderVectorImage(const QByteArray& svg, Size size, double scale, ImageRenderingMode mode)
+std::shared_ptr<ImageData> renderVectorImage(const QByteArray& svg, Size size, double scale, ImageRenderingMode mode)
 {
     int width = static_cast<int>(std::ceil(size.width * scale - 1e-6));
     int height = static_cast<int>(std::ceil(size.height * scale - 1e-6));
     QSvgRenderer renderer(svg);
     if (!renderer.isValid() || width <= 0 || height <= 0)
-        return Image();
+        return nullptr;
     QImage pixels(width, height, QImage::Format_ARGB32_Premultiplied);
     pixels.fill(Qt::transparent);
     QPainter painter(&pixels);
@@ -43,7 +43,7 @@ Image renderVectorImage(const QByteArray& svg, Size size, double scale, ImageRen
     data->scale = scale;
     data->renderingMode = mode;
     data->vectorSource = svg;
-    return Image(std::move(data));
+    return data;
 }
 
 std::optional<QByteArray> readFileBytes(const QString& path)
