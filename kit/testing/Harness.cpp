@@ -2,12 +2,13 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/graphics/GraphicsRuntime.h"
 #include "kit/graphics/ImageData.h"
-#include "kit/ui/ConsoleLine.h"
+#include "kit/ui/Label.h"
+#include "kit/foundation/Console.h"
 #include "kit/ui/ViewController.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -19,12 +20,6 @@ std::vector<Harness::TextReader>& textReaders()
 {
     static std::vector<Harness::TextReader> readers;
     return readers;
-}
-
-std::vector<std::string>& capturedLines()
-{
-    static std::vector<std::string> lines;
-    return lines;
 }
 
 bool isShown(const View& view)
@@ -42,12 +37,12 @@ Harness::Harness(DeviceProfile profile)
     : profile_(std::move(profile)), previousProfile_(DeviceProfile::current()),
       clock_(std::make_shared<VirtualClock>()), previousClock_(Clock::currentShared())
 {
+    graphics::ensureRuntime();
     DeviceProfile::setCurrent(profile_);
     Clock::setCurrent(clock_);
     RunLoop::main().adoptCurrentThreadAsMain();
     RunLoop::main().reset();
-    capturedLines().clear();
-    detail::setConsoleCapture(&capturedLines());
+    console_ = std::make_unique<console::Capture>();
     setUpHome();
 }
 
@@ -56,7 +51,7 @@ Harness::~Harness()
     windows_.clear();
     Application::shared().reset();
     RunLoop::main().reset();
-    detail::setConsoleCapture(nullptr);
+    console_.reset();
     Clock::setCurrent(previousClock_);
     DeviceProfile::setCurrent(previousProfile_);
     restoreEnvironment();
@@ -121,30 +116,13 @@ void Harness::runPending()
 
 void Harness::advance(double seconds)
 {
-    double target = clock_->mediaTime() + seconds;
-    double due = 0;
     runPending();
-    while (RunLoop::main().nextDueTime(due) && due <= target) {
-        if (due > clock_->mediaTime())
-            clock_->setTime(due);
-        runPending();
-    }
-    clock_->setTime(target);
-    runPending();
+    RunLoop::main().advance(seconds);
 }
 
 bool Harness::runUntil(const std::function<bool()>& condition, double timeoutSeconds)
 {
-    auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        runPending();
-        if (condition())
-            return true;
-        double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (elapsed >= timeoutSeconds)
-            return false;
-        RunLoop::main().waitForWork(std::min(0.01, timeoutSeconds - elapsed));
-    }
+    return RunLoop::main().runUntil(condition, timeoutSeconds);
 }
 
 void Harness::visitViews(View* root, const std::function<bool(View&)>& visit) const
@@ -172,6 +150,8 @@ void Harness::addTextReader(TextReader reader) { textReaders().push_back(std::mo
 
 std::optional<std::string> Harness::textOf(const View& view)
 {
+    if (auto* label = dynamic_cast<const Label*>(&view))
+        return label->text();
     for (const auto& reader : textReaders()) {
         if (auto text = reader(view))
             return text;
@@ -230,11 +210,11 @@ Result<void> Harness::screenshot(const std::string& path, View* view)
     return image.writePNG(path);
 }
 
-const std::vector<std::string>& Harness::consoleLines() const { return capturedLines(); }
+std::vector<std::string> Harness::consoleLines() const { return console_->lines(); }
 
 bool Harness::consoleContains(const std::string& text) const
 {
-    const auto& lines = capturedLines();
+    auto lines = console_->lines();
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }

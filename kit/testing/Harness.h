@@ -18,6 +18,9 @@ namespace kit {
 
 class Clock;
 class VirtualClock;
+namespace console {
+class Capture;
+}
 
 // Runs an application (or a bare window) headless for one test: a device profile, a fresh temporary home
 // (config, cache, pictures), an empty defaults store, a virtual clock, this thread as the main thread and
@@ -87,7 +90,7 @@ public:
     Image screenshotImage(View* view = nullptr);
     Result<void> screenshot(const std::string& path, View* view = nullptr);
 
-    const std::vector<std::string>& consoleLines() const;
+    std::vector<std::string> consoleLines() const;
     bool consoleContains(const std::string& text) const;
 
 private:
@@ -102,6 +105,7 @@ private:
     std::string home_;
     std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment_;
     std::vector<std::shared_ptr<Window>> windows_;
+    std::unique_ptr<console::Capture> console_;
 };
 
 } // namespace kit

@@ -1,6 +1,6 @@
 #include "kit/ui/LayoutEngine.h"
 
-#include "kit/ui/ConsoleLine.h"
+#include "kit/foundation/Console.h"
 #include "kit/ui/LayoutGuide.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
@@ -147,7 +147,7 @@ bool LayoutEngine::addRequired(const layout::Constraint& constraint, const std::
 {
     auto result = solver_.addConstraint(constraint);
     if (!result.ok()) {
-        detail::consoleLine("Unable to simultaneously satisfy constraints. Will attempt to recover by breaking " +
+        console::print("Unable to simultaneously satisfy constraints. Will attempt to recover by breaking " +
                             what);
         return false;
     }
