@@ -229,7 +229,8 @@ void visitLeaves(const Animation& animation, double localTime, Apply& apply)
         if (!childTime)
             return;
         for (const auto& child : group->animations)
-            visitLeaves(*child, *childTime - child->beginTime, apply);
+            if (child)
+                visitLeaves(*child, *childTime - child->beginTime, apply);
         return;
     }
     apply(animation, localTime);
