@@ -33,7 +33,8 @@ struct RenderContext {
     InterfaceStyle style = InterfaceStyle::light;
 };
 
-// Draws a layer's own content (a view's text, a shape) after its background and before its sublayers.
+// Draws a layer's own content (a view's text, a shape) after its background and before its sublayers, clipped
+// to the bounds (the platform's delegate draws into a backing store of that size).
 class LayerDelegate {
 public:
     virtual ~LayerDelegate() = default;
