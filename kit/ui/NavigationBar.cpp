@@ -72,6 +72,8 @@ void NavigationBar::setPrefersLargeTitles(bool prefers)
 {
     prefersLargeTitles_ = prefers;
     setNeedsLayout();
+    if (View* container = superviewPointer())
+        container->setNeedsLayout();
 }
 
 void NavigationBar::setBarTintColor(std::optional<Color> color)

@@ -99,6 +99,8 @@ void NavigationController::viewDidDisappear(bool)
 void NavigationController::viewWillLayoutSubviews()
 {
     View& container = *view();
+    if (ViewController* top = topViewController(); top && bar_->showsLargeTitle() != showsLargeTitle(*top))
+        updateBar();
     double status = container.safeAreaInsets().top;
     bar_->setRowHeight(detail::isPresentedAsSheet(*this) ? sheetRowHeight : NavigationBar::defaultRowHeight);
     bar_->setStatusAreaHeight(status);

@@ -119,8 +119,8 @@ TEST_F(NavigationTest, TheTopScreensSafeAreaStartsBelowTheBarAndItsLargeTitle)
     EXPECT_EQ(harness.frameInWindow(*card).y(), 47 + 44 + 32);
     EXPECT_EQ(harness.frameInWindow(bar), (Rect{0, 0, 390, 47 + 44}));
 
-    bar.setPrefersLargeTitles(true);
     root->navigationItem().setLargeTitleDisplayMode(NavigationItem::LargeTitleDisplayMode::always);
+    bar.setPrefersLargeTitles(true);
     harness.runPending();
     EXPECT_TRUE(bar.showsLargeTitle());
     EXPECT_FALSE(bar.largeTitleLabel()->isHidden());
