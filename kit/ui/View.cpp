@@ -195,6 +195,11 @@ void View::propagateTintChange()
     }
 }
 
+bool View::isInteractionBlockedByAnimation() const
+{
+    return interactionBlockedUntil_ > now() && layer_->hasAnimations();
+}
+
 bool View::clipsToBounds() const { return layer_->masksToBounds(); }
 
 void View::setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
@@ -461,7 +466,8 @@ Responder* View::nextResponder() const
 
 View* View::hitTest(Point point, const Event* event)
 {
-    if (isHidden() || alpha() < 0.01 || !userInteractionEnabled_ || !pointInside(point, event))
+    if (isHidden() || alpha() < 0.01 || !userInteractionEnabled_ || isInteractionBlockedByAnimation() ||
+        !pointInside(point, event))
         return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         View& subview = **it;

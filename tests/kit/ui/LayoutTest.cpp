@@ -348,6 +348,26 @@ TEST_F(LayoutTest, LabelIntrinsicSizeComesFromInterMetrics)
     EXPECT_LT(label->frame().width(), expectedWidth);
 }
 
+TEST_F(LayoutTest, WrappedLabelTakesTheHeightOfTheWidthItIsGiven)
+{
+    auto label = std::make_shared<Label>("Mark the end of each hole while the video plays");
+    label->setNumberOfLines(0);
+    label->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root.addSubview(label);
+    auto width = label->widthAnchor().constraintEqualToConstant(120);
+    LayoutConstraint::activate({width, label->leadingAnchor().constraintEqualTo(root.leadingAnchor()),
+                                label->topAnchor().constraintEqualTo(root.topAnchor())});
+    harness.runPending();
+    Font font = label->font();
+    double expected = measureText(label->text(), font, 120, 0).height;
+    EXPECT_GT(expected, 2 * font.lineHeight());
+    EXPECT_NEAR(label->frame().height(), expected, 0.34);
+
+    width->setConstant(2000);
+    harness.runPending();
+    EXPECT_NEAR(label->frame().height(), measureText(label->text(), font).height, 0.34);
+}
+
 TEST_F(LayoutTest, ConstraintsAreFoundAgainAmongTheWindowsConstraints)
 {
     auto toast = constrainedView();
