@@ -51,6 +51,13 @@ bool isHorizontal(LayoutAttribute attribute)
 
 double roundToPixel(double value, double scale) { return std::round(value * scale) / scale; }
 
+// A frame read back from a view's centre and size may differ from what was set in the last bit.
+bool sameFrame(const Rect& a, const Rect& b)
+{
+    auto near = [](double x, double y) { return std::abs(x - y) < 1e-7; };
+    return near(a.x(), b.x()) && near(a.y(), b.y()) && near(a.width(), b.width()) && near(a.height(), b.height());
+}
+
 } // namespace
 
 LayoutEngine::LayoutEngine(View& root, double scale) : root_(root), scale_(scale) {}
@@ -388,7 +395,7 @@ void LayoutEngine::updateIfNeeded()
         View* view = item->asView();
         if (!view || view->translatesAutoresizingMaskIntoConstraints() || !view->superviewPointer())
             continue;
-        if (frameFor(*view) != view->engineFrame())
+        if (!sameFrame(frameFor(*view), view->engineFrame()))
             view->superviewPointer()->setNeedsLayout();
     }
 }
