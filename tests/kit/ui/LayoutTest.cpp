@@ -192,6 +192,70 @@ TEST_F(LayoutTest, StackViewDistributionsAndAlignments)
     }
 }
 
+// The editor's screen on the phone: a card of rows in a vertical stack, a button above the safe area's
+// bottom, and an option panel that rests above the button without a vertical position of its own.
+TEST_F(LayoutTest, EditorScreenOnThePhone)
+{
+    double f = 0.9, w = 390;
+    auto card = std::make_shared<StackView>();
+    card->setTranslatesAutoresizingMaskIntoConstraints(false);
+    card->setAxis(LayoutAxis::vertical);
+    root.addSubview(card);
+    auto lowWidth = card->widthAnchor().constraintEqualToConstant(0);
+    lowWidth->setPriority(250);
+    auto& safe = root.safeAreaLayoutGuide();
+    LayoutConstraint::activate({card->topAnchor().constraintEqualTo(safe.topAnchor(), 32),
+                                card->centerXAnchor().constraintEqualTo(safe.centerXAnchor()),
+                                card->widthAnchor().constraintEqualTo(root.widthAnchor(), f), lowWidth});
+    std::vector<std::shared_ptr<StackView>> rows;
+    for (int i = 0; i < 5; ++i) {
+        auto row = std::make_shared<StackView>();
+        row->setDistribution(StackView::Distribution::fill);
+        card->addArrangedSubview(row);
+        row->heightAnchor().constraintEqualToConstant(f * w / 14)->setActive(true);
+        rows.push_back(row);
+    }
+    rows[1]->setHidden(true);
+    rows[2]->setHidden(true);
+
+    auto button = constrainedView();
+    root.addSubview(button);
+    LayoutConstraint::activate({button->bottomAnchor().constraintEqualTo(safe.bottomAnchor(), -16),
+                                button->heightAnchor().constraintEqualToConstant(64),
+                                button->centerXAnchor().constraintEqualTo(safe.centerXAnchor()),
+                                button->widthAnchor().constraintEqualTo(root.widthAnchor(), f)});
+    auto panel = std::make_shared<StackView>();
+    panel->setTranslatesAutoresizingMaskIntoConstraints(false);
+    panel->setAxis(LayoutAxis::vertical);
+    panel->setDistribution(StackView::Distribution::fillEqually);
+    panel->setSpacing(0.5);
+    root.addSubview(panel);
+    auto panelHeight = panel->heightAnchor().constraintEqualToConstant(150);
+    LayoutConstraint::activate({panelHeight, panel->centerXAnchor().constraintEqualTo(root.centerXAnchor()),
+                                panel->widthAnchor().constraintEqualTo(root.widthAnchor(), f),
+                                panel->bottomAnchor().constraintGreaterThanOrEqualTo(button->topAnchor(), -44)});
+    for (int i = 0; i < 4; ++i) {
+        auto option = constrainedView();
+        panel->addArrangedSubview(option);
+        option->setHidden(i == 3);
+    }
+    window->layoutWindow();
+
+    // Three rows of 351 / 14 (about 25.07): the card's bottom edge goes to the nearest pixel.
+    expectFrame(card->frame(), Rect(59.0 / 3, 79, 351, std::round((79 + 3 * 351.0 / 14) * 3) / 3 - 79));
+    expectFrame(button->frame(), Rect(59.0 / 3, 730, 351, 64));
+    expectFrame(panel->frame(), Rect(59.0 / 3, 536, 351, 150));
+    EXPECT_NEAR(panel->arrangedSubviews()[0]->frame().height(), 149.0 / 3, 0.34);
+    EXPECT_TRUE(harness.consoleLines().empty());
+
+    panel->arrangedSubviews()[3]->setHidden(false);
+    panelHeight->setConstant(200);
+    rows[2]->setHidden(false);
+    window->layoutWindow();
+    expectFrame(panel->frame(), Rect(59.0 / 3, 486, 351, 200));
+    EXPECT_NEAR(card->frame().height(), 4 * 351.0 / 14, 0.34);
+}
+
 TEST_F(LayoutTest, CompressionResistanceDecidesWhichViewShrinks)
 {
     auto stack = std::make_shared<StackView>();
