@@ -3,23 +3,18 @@
 #include "kit/foundation/Console.h"
 #include "kit/ui/LayoutGuide.h"
 #include "kit/ui/View.h"
+#include "kit/ui/ViewTree.h"
 #include "kit/ui/Window.h"
 
 #include <cmath>
 
 namespace kit {
 
+using detail::forEachInSubtree;
+
 using layout::Expression;
 
 namespace {
-
-template <class Visit>
-void forEachInSubtree(View& root, const Visit& visit)
-{
-    visit(root);
-    for (const auto& subview : root.subviews())
-        forEachInSubtree(*subview, visit);
-}
 
 double strengthOf(double priority)
 {
