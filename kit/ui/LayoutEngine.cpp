@@ -83,8 +83,12 @@ void LayoutEngine::changed()
         window->scheduleLayoutPass();
 }
 
+// The required structure goes in first and the intrinsic sizes after it: the solver then settles the
+// soft constraints against a fixed structure instead of re-settling them with every structural one.
 void LayoutEngine::attach(View& subtree)
 {
+    std::vector<View*> sized;
+    deferIntrinsic_ = &sized;
     forEachInSubtree(subtree, [&](View& view) {
         if (!view.translatesAutoresizingMaskIntoConstraints() && !view.engineState().usedBySelf) {
             view.engineState().usedBySelf = true;
@@ -95,6 +99,11 @@ void LayoutEngine::attach(View& subtree)
         for (const auto& constraint : ConstraintList(view.constraints()))
             addConstraint(*constraint);
     });
+    deferIntrinsic_ = nullptr;
+    for (View* view : sized) {
+        if (view->engineState().engine == this && !view->translatesAutoresizingMaskIntoConstraints())
+            addIntrinsicConstraints(*view);
+    }
 }
 
 void LayoutEngine::detach(View& subtree)
@@ -151,6 +160,8 @@ void LayoutEngine::refreshItemConstraints(LayoutItem& item)
     if (View* view = item.asView()) {
         if (view->translatesAutoresizingMaskIntoConstraints())
             addFrameConstraints(*view);
+        else if (deferIntrinsic_)
+            deferIntrinsic_->push_back(view);
         else
             addIntrinsicConstraints(*view);
     }

@@ -68,6 +68,7 @@ private:
     layout::Solver solver_;
     std::unordered_set<LayoutItem*> items_;
     std::unordered_set<LayoutConstraint*> constraints_;
+    std::vector<View*>* deferIntrinsic_ = nullptr; // while attaching a subtree
     bool needsSolve_ = false;
     bool needsMark_ = false;
 };
