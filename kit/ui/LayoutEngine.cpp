@@ -6,6 +6,7 @@
 #include "kit/ui/ViewTree.h"
 #include "kit/ui/Window.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -83,12 +84,8 @@ void LayoutEngine::changed()
         window->scheduleLayoutPass();
 }
 
-// The required structure goes in first and the intrinsic sizes after it: the solver then settles the
-// soft constraints against a fixed structure instead of re-settling them with every structural one.
 void LayoutEngine::attach(View& subtree)
 {
-    std::vector<View*> sized;
-    deferIntrinsic_ = &sized;
     forEachInSubtree(subtree, [&](View& view) {
         if (!view.translatesAutoresizingMaskIntoConstraints() && !view.engineState().usedBySelf) {
             view.engineState().usedBySelf = true;
@@ -99,11 +96,6 @@ void LayoutEngine::attach(View& subtree)
         for (const auto& constraint : ConstraintList(view.constraints()))
             addConstraint(*constraint);
     });
-    deferIntrinsic_ = nullptr;
-    for (View* view : sized) {
-        if (view->engineState().engine == this && !view->translatesAutoresizingMaskIntoConstraints())
-            addIntrinsicConstraints(*view);
-    }
 }
 
 void LayoutEngine::detach(View& subtree)
@@ -144,6 +136,8 @@ void LayoutEngine::release(LayoutItem& item)
 
 void LayoutEngine::removeItemConstraints(LayoutItem& item)
 {
+    if (View* view = item.asView())
+        std::erase(pendingIntrinsic_, view);
     auto& state = item.engineState();
     for (auto* list : {&state.frameConstraints, &state.intrinsicConstraints}) {
         for (const auto& constraint : *list) {
@@ -160,10 +154,8 @@ void LayoutEngine::refreshItemConstraints(LayoutItem& item)
     if (View* view = item.asView()) {
         if (view->translatesAutoresizingMaskIntoConstraints())
             addFrameConstraints(*view);
-        else if (deferIntrinsic_)
-            deferIntrinsic_->push_back(view);
         else
-            addIntrinsicConstraints(*view);
+            deferIntrinsicConstraints(*view);
     }
     changed();
 }
@@ -192,6 +184,24 @@ void LayoutEngine::addFrameConstraints(View& view)
         if (addRequired(constraint, "<autoresizing " + view.layoutDescription() + "." + names[i] + " == " +
                                         std::to_string(values[i].second) + ">"))
             state.frameConstraints.push_back(constraint);
+    }
+}
+
+// Intrinsic sizes reach the solver just before it solves, after the structure that came with them: it then
+// settles the soft constraints against a fixed structure instead of again with every structural one.
+void LayoutEngine::deferIntrinsicConstraints(View& view)
+{
+    if (std::find(pendingIntrinsic_.begin(), pendingIntrinsic_.end(), &view) == pendingIntrinsic_.end())
+        pendingIntrinsic_.push_back(&view);
+}
+
+void LayoutEngine::addPendingIntrinsicConstraints()
+{
+    auto pending = std::move(pendingIntrinsic_);
+    pendingIntrinsic_.clear();
+    for (View* view : pending) {
+        if (view->engineState().engine == this && !view->translatesAutoresizingMaskIntoConstraints())
+            addIntrinsicConstraints(*view);
     }
 }
 
@@ -352,7 +362,7 @@ void LayoutEngine::intrinsicContentSizeChanged(View& view)
     if (view.engineState().engine != this || view.translatesAutoresizingMaskIntoConstraints())
         return;
     removeItemConstraints(view);
-    addIntrinsicConstraints(view);
+    deferIntrinsicConstraints(view);
     changed();
 }
 
@@ -376,6 +386,7 @@ void LayoutEngine::solveIfNeeded()
 {
     if (!needsSolve_)
         return;
+    addPendingIntrinsicConstraints();
     needsSolve_ = false;
     solver_.updateVariables();
 }
