@@ -24,7 +24,7 @@ int64_t lowerBound(const MediaTime& time, AVRational timeBase)
 {
     if (time.isNegativeInfinity() || !time.isValid() || time.isIndefinite())
         return std::numeric_limits<int64_t>::min();
-    return timestamp(time, timeBase);
+    return timestamp(time, timeBase, TimestampRounding::up);
 }
 
 } // namespace
@@ -191,7 +191,7 @@ Result<const VideoFrame*> VideoDecoder::frameAt(const MediaTime& time, const Med
 {
     (void)toleranceAfter; // frames are searched from the key frame before the time; any later key frame costs as much
     AVRational timeBase = stream()->time_base;
-    int64_t target = timestamp(time, timeBase);
+    int64_t target = timestamp(time, timeBase, TimestampRounding::down);
     if (target == AV_NOPTS_VALUE)
         return mediaError(MediaErrorCode::noFrameAtTime, "Invalid time " + time.description());
     int64_t earliest = lowerBound(subtract(time, toleranceBefore), timeBase);
@@ -222,7 +222,7 @@ Result<const VideoFrame*> VideoDecoder::nextFrame()
 
 Result<void> VideoDecoder::seekToKeyFrame(const MediaTime& time)
 {
-    int64_t target = timestamp(time, stream()->time_base);
+    int64_t target = timestamp(time, stream()->time_base, TimestampRounding::down);
     if (target == AV_NOPTS_VALUE)
         return mediaError(MediaErrorCode::noFrameAtTime, "Invalid time " + time.description());
     return seekAtOrBefore(target);

@@ -154,7 +154,9 @@ private:
                                               : AVRational{spec_.frameRateDenominator, spec_.frameRateNumerator};
         c.framerate = {spec_.frameRateNumerator, spec_.frameRateDenominator};
         c.gop_size = spec_.keyFrameInterval;
-        c.max_b_frames = 2;
+        // QuickTime takes a track's end from its last packet in decode order; without reordering that is
+        // the last frame, whose duration varies here.
+        c.max_b_frames = spec_.variableFrameRate ? 0 : 2;
         c.thread_count = 2;
         setColour(c);
         if (format_->oformat->flags & AVFMT_GLOBALHEADER)

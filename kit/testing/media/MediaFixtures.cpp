@@ -102,7 +102,7 @@ class FixtureFolder {
 public:
     FixtureFolder()
     {
-        av_log_set_level(AV_LOG_ERROR);
+        av_log_set_level(AV_LOG_FATAL);
         std::string pattern = (fs::temp_directory_path() / "tarvel-media-XXXXXX").string();
         KIT_ASSERT(mkdtemp(pattern.data()) != nullptr, "could not create the fixture folder");
         root_ = pattern;

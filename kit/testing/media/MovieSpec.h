@@ -16,7 +16,7 @@ struct MovieSpec {
     int frameCount = 90;
     // Clockwise turn the display matrix asks for: 0, 90 (a portrait phone video), 180 or 270.
     int rotation = 0;
-    // Frame durations cycle through 1/30, 1/60 and 1/20 s instead of the frame rate's.
+    // Frame durations cycle through 1/30, 1/60 and 1/20 s instead of the frame rate's (no B-frames).
     bool variableFrameRate = false;
     bool video = true;
     bool sound = false; // a 440 Hz AAC sine as long as the video (or one second without video)
