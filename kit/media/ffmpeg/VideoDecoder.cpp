@@ -59,6 +59,18 @@ void VideoDecoder::resetPosition()
     finished_ = false;
     lastPacketDts_ = std::numeric_limits<int64_t>::min();
     firstPacketDtsAfterSeek_ = std::numeric_limits<int64_t>::min();
+    latestCandidate_ = std::numeric_limits<int64_t>::min();
+}
+
+void VideoDecoder::chooseWhetherToSkip(const AVPacket& packet)
+{
+    bool skips = false;
+    if (searchTarget_ != std::numeric_limits<int64_t>::min() && packet.pts != AV_NOPTS_VALUE) {
+        skips = packet.pts < latestCandidate_;
+        if (packet.pts <= searchTarget_)
+            latestCandidate_ = std::max(latestCandidate_, packet.pts);
+    }
+    codec_->setSkipsNonReferenceFrames(skips);
 }
 
 Result<bool> VideoDecoder::feedDecoder()
@@ -79,6 +91,7 @@ Result<bool> VideoDecoder::feedDecoder()
         if (firstPacketDtsAfterSeek_ == std::numeric_limits<int64_t>::min())
             firstPacketDtsAfterSeek_ = packet_->dts;
     }
+    chooseWhetherToSkip(*packet_.get());
     auto sent = codec_->sendPacket(packet_.get());
     // A damaged packet is dropped; the decoder recovers at the next key frame.
     if (!sent && mediaErrorCode(sent.error()) == MediaErrorCode::damagedFile)
@@ -195,12 +208,17 @@ Result<const VideoFrame*> VideoDecoder::frameAt(const MediaTime& time, const Med
     if (target == AV_NOPTS_VALUE)
         return mediaError(MediaErrorCode::noFrameAtTime, "Invalid time " + time.description());
     int64_t earliest = lowerBound(subtract(time, toleranceBefore), timeBase);
-    if (!canDecodeForwardTo(target)) {
-        auto sought = seekAtOrBefore(target);
-        if (!sought)
-            return sought.error();
-    }
-    return searchForward(target, earliest);
+    searchTarget_ = target;
+    auto found = [&]() -> Result<const VideoFrame*> {
+        if (!canDecodeForwardTo(target)) {
+            auto sought = seekAtOrBefore(target);
+            if (!sought)
+                return sought.error();
+        }
+        return searchForward(target, earliest);
+    }();
+    searchTarget_ = std::numeric_limits<int64_t>::min();
+    return found;
 }
 
 Result<const VideoFrame*> VideoDecoder::nextFrame()

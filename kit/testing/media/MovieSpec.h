@@ -24,6 +24,9 @@ struct MovieSpec {
     FixtureColor color = FixtureColor::bt709;
     int keyFrameInterval = 15;
     bool moovFirst = false; // the movie's index before its data, as a streaming-ready file has it
+    // A moving, slightly noisy background, so that frames cost what camera frames cost to decode.
+    bool textured = false;
+    int encoderThreads = 2;
 
     // Presentation time of frame `index`, and the end of the last frame.
     MediaTime frameTime(int index) const;
