@@ -13,8 +13,9 @@ namespace kit {
 
 namespace {
 
-// Playback times carry nanoseconds, as the clock reads them.
-constexpr int32_t playbackTimescale = 1'000'000'000;
+// Fine enough for the clock's readings, and a multiple of 600, the timescale the app's own times use,
+// so that sums of the two stay exact.
+constexpr int32_t playbackTimescale = 600'000'000;
 
 double clockNow()
 {
