@@ -1,6 +1,6 @@
 #include "kit/media/ffmpeg/AacEncoder.h"
 
-#include "kit/media/ffmpeg/FFmpegError.h"
+#include "kit/media/ffmpeg/WriteError.h"
 
 namespace kit::ffmpeg {
 

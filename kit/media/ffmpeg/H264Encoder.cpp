@@ -1,6 +1,6 @@
 #include "kit/media/ffmpeg/H264Encoder.h"
 
-#include "kit/media/ffmpeg/FFmpegError.h"
+#include "kit/media/ffmpeg/WriteError.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "kit/media/ffmpeg/MovieFile.h"
 
-#include "kit/media/ffmpeg/FFmpegError.h"
+#include "kit/media/ffmpeg/WriteError.h"
 
 #include <cerrno>
 #include <cstdio>

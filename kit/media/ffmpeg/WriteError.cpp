@@ -1,4 +1,4 @@
-#include "kit/media/ffmpeg/FFmpegError.h"
+#include "kit/media/ffmpeg/WriteError.h"
 
 #include "kit/media/ffmpeg/FFmpeg.h"
 
