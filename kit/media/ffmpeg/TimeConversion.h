@@ -1,0 +1,21 @@
+#pragma once
+
+// Media time at the stream boundary: FFmpeg timestamps in a stream's time base become kit media times
+// once, here, and back.
+
+#include "kit/media/MediaTime.h"
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
+#include <cstdint>
+
+namespace kit::ffmpeg {
+
+// The stream's own timescale when its time base is 1/n; invalid for AV_NOPTS_VALUE.
+MediaTime mediaTime(int64_t timestamp, AVRational timeBase);
+// The nearest timestamp in `timeBase`; saturates for infinities.
+int64_t timestamp(const MediaTime& time, AVRational timeBase);
+
+} // namespace kit::ffmpeg
