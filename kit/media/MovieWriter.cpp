@@ -2,7 +2,7 @@
 
 #include "kit/graphics/ImageData.h"
 #include "kit/media/ffmpeg/AacEncoder.h"
-#include "kit/media/ffmpeg/WriteError.h"
+#include "kit/media/ffmpeg/FFmpegError.h"
 #include "kit/media/ffmpeg/H264Encoder.h"
 #include "kit/media/ffmpeg/MovieFile.h"
 #include "kit/media/pixels/Bt709.h"
@@ -110,7 +110,7 @@ Result<void> remember(bool& failed, Result<void> result)
 
 Error refusedAfterFailure()
 {
-    return mediaError("the movie writer has already failed");
+    return mediaError(MediaErrorCode::encodeFailed, "The movie writer has already failed");
 }
 
 } // namespace

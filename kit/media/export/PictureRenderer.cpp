@@ -1,12 +1,39 @@
 #include "kit/media/export/PictureRenderer.h"
 
-#include "kit/media/ffmpeg/WriteError.h"
+#include "kit/media/ffmpeg/FFmpegError.h"
 #include "kit/media/pixels/Bt709.h"
 #include "kit/media/pixels/PlaneOrientation.h"
 
 namespace kit::exporting {
 
 using namespace ffmpeg;
+
+namespace {
+
+AVPixelFormat withoutRangeVariant(int format, bool& fullRange)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV444P;
+    default:
+        return static_cast<AVPixelFormat>(format);
+    }
+}
+
+// Untagged HD video is BT.709, as phones and cameras record it.
+bool usesBt709Matrix(const AVFrame* frame)
+{
+    return frame->colorspace == AVCOL_SPC_BT709 || (frame->colorspace == AVCOL_SPC_UNSPECIFIED && frame->height >= 720);
+}
+
+} // namespace
 
 PictureRenderer::PictureRenderer(FramePlacement placement, int renderWidth, int renderHeight)
     : placement_(placement), renderWidth_(renderWidth), renderHeight_(renderHeight)
@@ -18,85 +45,126 @@ PictureRenderer::~PictureRenderer()
     sws_freeContext(scaler_);
 }
 
+PictureRenderer::Path PictureRenderer::pathFor(const AVFrame* source) const
+{
+    if (ToneMapper::isHDR(*source) && ToneMapper::isAvailable())
+        return Path::toneMap;
+    if (!usesBt709Matrix(source))
+        return Path::convertMatrix;
+    bool fullRange = source->color_range == AVCOL_RANGE_JPEG;
+    AVPixelFormat format = withoutRangeVariant(source->format, fullRange);
+    bool sameSize = source->width == placement_.scaledSourceWidth() && source->height == placement_.scaledSourceHeight();
+    if (format == AV_PIX_FMT_YUV420P && !fullRange && sameSize)
+        return Path::turnOnly;
+    return Path::scaleYuv;
+}
+
+Result<void> PictureRenderer::render(const AVFrame* source, AVFrame* output)
+{
+    paintBackground(output);
+    Path path = pathFor(source);
+    if (path == Path::turnOnly) {
+        turnInto(source->data, source->linesize, output);
+        return {};
+    }
+    if (drawsIntoOutputDirectly())
+        return draw(path, source, pictureAreaOf(output));
+    Planes into = scratch();
+    if (auto drawn = draw(path, source, into); !drawn)
+        return drawn;
+    turnInto(into.data, into.stride, output);
+    return {};
+}
+
+Result<void> PictureRenderer::draw(Path path, const AVFrame* source, const Planes& into)
+{
+    switch (path) {
+    case Path::toneMap:
+        return toneMap(source, into);
+    case Path::convertMatrix:
+        return convertMatrix(source, into);
+    default:
+        return scaleYuv(source, into);
+    }
+}
+
 bool PictureRenderer::drawsIntoOutputDirectly() const
 {
     return placement_.isUpright() && placement_.x >= 0 && placement_.y >= 0 &&
            placement_.x + placement_.width <= renderWidth_ && placement_.y + placement_.height <= renderHeight_;
 }
 
-bool PictureRenderer::canTurnWithoutScaling(const AVFrame* source) const
+PictureRenderer::Planes PictureRenderer::pictureAreaOf(AVFrame* output) const
 {
-    return source->format == AV_PIX_FMT_YUV420P && !isFullRange(source) &&
-           source->width == placement_.scaledSourceWidth() && source->height == placement_.scaledSourceHeight() &&
-           !SdrPictureConverter::needsColourMapping(source) && scalerColourSpace(source) == SWS_CS_ITU709;
+    Planes area;
+    for (int plane = 0; plane < 3; ++plane) {
+        int shift = plane == 0 ? 0 : 1;
+        area.data[plane] = output->data[plane] + static_cast<long>(placement_.y >> shift) * output->linesize[plane] +
+                           (placement_.x >> shift);
+        area.stride[plane] = output->linesize[plane];
+    }
+    return area;
 }
 
-Result<void> PictureRenderer::render(const AVFrame* source, AVFrame* output)
+PictureRenderer::Planes PictureRenderer::scratch()
 {
-    paintBackground(output);
-    if (canTurnWithoutScaling(source)) {
-        turnInto(source->data, source->linesize, output);
-        return {};
-    }
-    bool yuvAllTheWay = !SdrPictureConverter::needsColourMapping(source) && scalerColourSpace(source) == SWS_CS_ITU709;
-    if (drawsIntoOutputDirectly()) {
-        uint8_t* data[3] = {output->data[0] + static_cast<long>(placement_.y) * output->linesize[0] + placement_.x,
-                            output->data[1] + static_cast<long>(placement_.y / 2) * output->linesize[1] + placement_.x / 2,
-                            output->data[2] + static_cast<long>(placement_.y / 2) * output->linesize[2] + placement_.x / 2};
-        return yuvAllTheWay ? scaleYuv(source, data, output->linesize) : convertColours(source, data, output->linesize);
-    }
-    prepareScratch();
-    auto drawn = yuvAllTheWay ? scaleYuv(source, scratch_.data, scratch_.stride)
-                              : convertColours(source, scratch_.data, scratch_.stride);
-    if (!drawn)
-        return drawn;
-    turnInto(scratch_.data, scratch_.stride, output);
-    return {};
+    int width = placement_.scaledSourceWidth(), height = placement_.scaledSourceHeight();
+    int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
+    size_t lumaSize = static_cast<size_t>(width) * height, chromaSize = static_cast<size_t>(chromaWidth) * chromaHeight;
+    scratch_.resize(lumaSize + 2 * chromaSize);
+    Planes planes;
+    planes.data[0] = scratch_.data();
+    planes.data[1] = planes.data[0] + lumaSize;
+    planes.data[2] = planes.data[1] + chromaSize;
+    planes.stride[0] = width;
+    planes.stride[1] = planes.stride[2] = chromaWidth;
+    return planes;
 }
 
-Result<void> PictureRenderer::scaleYuv(const AVFrame* source, uint8_t* const data[3], const int stride[3])
+Result<void> PictureRenderer::scaleYuv(const AVFrame* source, const Planes& into)
 {
     bool fullRange = source->color_range == AVCOL_RANGE_JPEG;
-    AVPixelFormat format = plainPixelFormat(static_cast<AVPixelFormat>(source->format), fullRange);
+    AVPixelFormat format = withoutRangeVariant(source->format, fullRange);
+    SwsContext* previous = scaler_;
     scaler_ = sws_getCachedContext(scaler_, source->width, source->height, format, placement_.scaledSourceWidth(),
                                    placement_.scaledSourceHeight(), AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr,
                                    nullptr);
     if (!scaler_)
-        return mediaError("a picture format that cannot be scaled");
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(scaler_, bt709, fullRange ? 1 : 0, bt709, 0, 0, 1 << 16, 1 << 16);
-    uint8_t* destination[4] = {data[0], data[1], data[2], nullptr};
-    int strides[4] = {stride[0], stride[1], stride[2], 0};
+        return mediaError(MediaErrorCode::decodeFailed, "Cannot scale pictures of this format");
+    if (scaler_ != previous || fullRange) {
+        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+        sws_setColorspaceDetails(scaler_, bt709, fullRange ? 1 : 0, bt709, 0, 0, 1 << 16, 1 << 16);
+    }
+    uint8_t* destination[4] = {into.data[0], into.data[1], into.data[2], nullptr};
+    int strides[4] = {into.stride[0], into.stride[1], into.stride[2], 0};
     sws_scale(scaler_, source->data, source->linesize, 0, source->height, destination, strides);
     return {};
 }
 
-Result<void> PictureRenderer::convertColours(const AVFrame* source, uint8_t* const data[3], const int stride[3])
+Result<void> PictureRenderer::toneMap(const AVFrame* source, const Planes& into)
 {
     int width = placement_.scaledSourceWidth(), height = placement_.scaledSourceHeight();
-    bgra_.resize(static_cast<size_t>(width) * height * 4);
-    if (auto converted = converter_.convert(source, width, height, bgra_.data(), width * 4); !converted)
-        return converted;
-    pixels::PlaneSet planes{{data[0], data[1], data[2]}, {stride[0], stride[1], stride[2]}};
-    pixels::convertToYuv420(bgra_.data(), width * 4, width, height, planes);
+    toneMapped_.unref();
+    if (auto mapped = toneMapper_.toneMap(*source, width, height, toneMapped_); !mapped)
+        return mapped;
+    const uint8_t* planes[3] = {toneMapped_->data[0], toneMapped_->data[1], toneMapped_->data[2]};
+    pixels::PlaneSet out{{into.data[0], into.data[1], into.data[2]}, {into.stride[0], into.stride[1], into.stride[2]}};
+    pixels::convertGbrpToYuv420(planes, toneMapped_->linesize, width, height, out);
     return {};
 }
 
-void PictureRenderer::prepareScratch()
+Result<void> PictureRenderer::convertMatrix(const AVFrame* source, const Planes& into)
 {
-    if (!scratch_.bytes.empty())
-        return;
     int width = placement_.scaledSourceWidth(), height = placement_.scaledSourceHeight();
-    int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
-    scratch_.bytes.resize(static_cast<size_t>(width) * height + 2 * static_cast<size_t>(chromaWidth) * chromaHeight);
-    scratch_.data[0] = scratch_.bytes.data();
-    scratch_.data[1] = scratch_.data[0] + static_cast<size_t>(width) * height;
-    scratch_.data[2] = scratch_.data[1] + static_cast<size_t>(chromaWidth) * chromaHeight;
-    scratch_.stride[0] = width;
-    scratch_.stride[1] = scratch_.stride[2] = chromaWidth;
+    bgra_.resize(static_cast<size_t>(width) * height * 4);
+    if (auto scaled = rgbScaler_.scaleToBGRA(*source, width, height, bgra_.data(), width * 4); !scaled)
+        return scaled;
+    pixels::PlaneSet out{{into.data[0], into.data[1], into.data[2]}, {into.stride[0], into.stride[1], into.stride[2]}};
+    pixels::convertToYuv420(bgra_.data(), width * 4, width, height, out);
+    return {};
 }
 
-void PictureRenderer::turnInto(uint8_t* const* data, const int* stride, AVFrame* output) const
+void PictureRenderer::turnInto(const uint8_t* const* data, const int* stride, AVFrame* output) const
 {
     pixels::PlaneOrientation orientation{placement_.transposed, placement_.mirroredX, placement_.mirroredY};
     int width = placement_.scaledSourceWidth(), height = placement_.scaledSourceHeight();

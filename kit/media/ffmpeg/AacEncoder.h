@@ -45,8 +45,8 @@ private:
     AVSampleFormat inputFormat_ = AV_SAMPLE_FMT_NONE;
     int inputRate_ = 0;
     AudioFifoPtr fifo_;
-    FramePtr frame_ = makeFrame();
-    PacketPtr packet_ = makePacket();
+    Frame frame_;
+    Packet packet_;
     uint8_t** converted_ = nullptr;
     int convertedCapacity_ = 0;
     int64_t nextPts_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
-// kit/media's own window onto FFmpeg: the C headers and one owning handle per FFmpeg object.
+// The FFmpeg headers the writing side uses, and owning handles for the objects Frame.h and Packet.h
+// do not cover.
 // Only kit/media sources include this.
 
 extern "C" {
@@ -16,16 +17,13 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "kit/media/ffmpeg/Frame.h"
+#include "kit/media/ffmpeg/Packet.h"
+
 #include <memory>
 
 namespace kit::ffmpeg {
 
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
 struct CodecContextDeleter {
     void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
 };
@@ -39,8 +37,6 @@ struct AudioFifoDeleter {
     void operator()(AVAudioFifo* fifo) const { av_audio_fifo_free(fifo); }
 };
 
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 using ScaleContextPtr = std::unique_ptr<SwsContext, ScaleContextDeleter>;
 using ResampleContextPtr = std::unique_ptr<SwrContext, ResampleContextDeleter>;
@@ -48,9 +44,5 @@ using AudioFifoPtr = std::unique_ptr<AVAudioFifo, AudioFifoDeleter>;
 
 // FFmpeg reports through kit's errors; its own log is kept to errors. Safe to call from any thread.
 void quietLogs();
-
-// Allocation failures of these small structs are out-of-memory conditions, not recoverable errors.
-FramePtr makeFrame();
-PacketPtr makePacket();
 
 } // namespace kit::ffmpeg

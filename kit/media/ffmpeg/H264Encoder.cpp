@@ -1,6 +1,6 @@
 #include "kit/media/ffmpeg/H264Encoder.h"
 
-#include "kit/media/ffmpeg/WriteError.h"
+#include "kit/media/ffmpeg/FFmpegError.h"
 
 #include <string>
 
@@ -11,10 +11,10 @@ Result<std::unique_ptr<H264Encoder>> H264Encoder::create(const H264EncoderSettin
     quietLogs();
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec)
-        return mediaError("the H.264 encoder libx264 is not available");
+        return mediaError(MediaErrorCode::encoderNotFound, "The H.264 encoder libx264 is not available");
     CodecContextPtr context(avcodec_alloc_context3(codec));
     if (!context)
-        return mediaError(AVERROR(ENOMEM), "Cannot create the video encoder");
+        return errorFromAVError(AVERROR(ENOMEM), "Cannot create the video encoder");
 
     context->width = settings.width;
     context->height = settings.height;
@@ -37,25 +37,24 @@ Result<std::unique_ptr<H264Encoder>> H264Encoder::create(const H264EncoderSettin
     int status = avcodec_open2(context.get(), codec, &options);
     av_dict_free(&options);
     if (status < 0)
-        return mediaError(status, "Cannot open the video encoder");
+        return errorFromAVError(status, "Cannot open the video encoder");
     return std::unique_ptr<H264Encoder>(new H264Encoder(std::move(context)));
 }
 
 Result<AVFrame*> H264Encoder::frameToFill()
 {
-    FramePtr& frame = frames_[nextFrame_];
+    Frame& frame = frames_[nextFrame_];
     nextFrame_ = (nextFrame_ + 1) % 3;
-    if (!frame) {
-        frame = makeFrame();
+    if (frame.isEmpty()) {
         frame->format = AV_PIX_FMT_YUV420P;
         frame->width = context_->width;
         frame->height = context_->height;
         if (int status = av_frame_get_buffer(frame.get(), 0); status < 0)
-            return mediaError(status, "Cannot allocate a video frame");
+            return errorFromAVError(status, "Cannot allocate a video frame");
     }
     // x264 copies what it is given, so this is a copy only if the encoder still holds the frame.
     if (int status = av_frame_make_writable(frame.get()); status < 0)
-        return mediaError(status, "Cannot allocate a video frame");
+        return errorFromAVError(status, "Cannot allocate a video frame");
     frame->color_primaries = AVCOL_PRI_BT709;
     frame->color_trc = AVCOL_TRC_BT709;
     frame->colorspace = AVCOL_SPC_BT709;
@@ -67,7 +66,7 @@ Result<void> H264Encoder::encode(const AVFrame* frame, const PacketSink& sink)
 {
     int status = avcodec_send_frame(context_.get(), frame);
     if (status < 0 && status != AVERROR_EOF)
-        return mediaError(status, "Cannot encode the video");
+        return errorFromAVError(status, "Cannot encode the video");
     return drain(sink);
 }
 
@@ -78,7 +77,7 @@ Result<void> H264Encoder::drain(const PacketSink& sink)
         if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
             return {};
         if (status < 0)
-            return mediaError(status, "Cannot encode the video");
+            return errorFromAVError(status, "Cannot encode the video");
         auto written = sink(packet_.get());
         av_packet_unref(packet_.get());
         if (!written)

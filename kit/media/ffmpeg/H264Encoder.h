@@ -40,9 +40,9 @@ private:
     Result<void> drain(const PacketSink& sink);
 
     CodecContextPtr context_;
-    FramePtr frames_[3];
+    Frame frames_[3];
     int nextFrame_ = 0;
-    PacketPtr packet_ = makePacket();
+    Packet packet_;
 };
 
 } // namespace kit::ffmpeg

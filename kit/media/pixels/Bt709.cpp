@@ -51,25 +51,59 @@ inline uint8_t clampToByte(int value)
 
 } // namespace
 
-void convertToYuv420(const uint8_t* bgra, int stride, int width, int height, PlaneSet out)
+namespace {
+
+struct PackedBgra {
+    const uint8_t* bgra;
+    int stride;
+    Rgba operator()(int x, int y) const { return at(bgra + static_cast<long>(y) * stride, x); }
+};
+
+struct PlanarGbr {
+    const uint8_t* const* planes;
+    const int* strides;
+    Rgba operator()(int x, int y) const
+    {
+        return {planes[2][static_cast<long>(y) * strides[2] + x], planes[0][static_cast<long>(y) * strides[0] + x],
+                planes[1][static_cast<long>(y) * strides[1] + x], 255};
+    }
+};
+
+template <class Source>
+void convert(const Source& source, int width, int height, PlaneSet out)
 {
     for (int y = 0; y < height; ++y) {
-        const uint8_t* row = bgra + static_cast<long>(y) * stride;
         uint8_t* luma = out.data[0] + static_cast<long>(y) * out.stride[0];
         for (int x = 0; x < width; ++x) {
-            const uint8_t* p = row + 4 * x;
-            luma[x] = static_cast<uint8_t>((yR * p[2] + yG * p[1] + yB * p[0] + (16 << 16) + 32768) >> 16);
+            Rgba p = source(x, y);
+            luma[x] = static_cast<uint8_t>((yR * p.r + yG * p.g + yB * p.b + (16 << 16) + 32768) >> 16);
         }
     }
     for (int y = 0; y < height; y += 2) {
         uint8_t* cb = out.data[1] + static_cast<long>(y / 2) * out.stride[1];
         uint8_t* cr = out.data[2] + static_cast<long>(y / 2) * out.stride[2];
+        int y1 = y + 1 < height ? y + 1 : y;
         for (int x = 0; x < width; x += 2) {
-            Rgba s = blockSum(bgra, stride, width, height, x, y);
-            cb[x / 2] = clampToByte((cbR * s.r + cbG * s.g + cbB * s.b + (128 << 18) + (1 << 17)) >> 18);
-            cr[x / 2] = clampToByte((crR * s.r + crG * s.g + crB * s.b + (128 << 18) + (1 << 17)) >> 18);
+            int x1 = x + 1 < width ? x + 1 : x;
+            Rgba p[4] = {source(x, y), source(x1, y), source(x, y1), source(x1, y1)};
+            int r = p[0].r + p[1].r + p[2].r + p[3].r, g = p[0].g + p[1].g + p[2].g + p[3].g;
+            int b = p[0].b + p[1].b + p[2].b + p[3].b;
+            cb[x / 2] = clampToByte((cbR * r + cbG * g + cbB * b + (128 << 18) + (1 << 17)) >> 18);
+            cr[x / 2] = clampToByte((crR * r + crG * g + crB * b + (128 << 18) + (1 << 17)) >> 18);
         }
     }
+}
+
+} // namespace
+
+void convertToYuv420(const uint8_t* bgra, int stride, int width, int height, PlaneSet out)
+{
+    convert(PackedBgra{bgra, stride}, width, height, out);
+}
+
+void convertGbrpToYuv420(const uint8_t* const planes[3], const int strides[3], int width, int height, PlaneSet out)
+{
+    convert(PlanarGbr{planes, strides}, width, height, out);
 }
 
 Yuv420Patch::Yuv420Patch(const uint8_t* bgra, int stride, int width, int height, int x, int y)

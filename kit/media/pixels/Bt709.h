@@ -15,6 +15,8 @@ struct PlaneSet {
 
 // Opaque pictures: the alpha byte is ignored (premultiplied colour, i.e. the picture over black).
 void convertToYuv420(const uint8_t* bgra, int stride, int width, int height, PlaneSet out);
+// Planar full-range R'G'B' (FFmpeg's gbrp: G, B, R planes).
+void convertGbrpToYuv420(const uint8_t* const planes[3], const int strides[3], int width, int height, PlaneSet out);
 
 // A picture with transparency, converted once and then laid over many frames: each sample holds the
 // premultiplied colour's contribution (x256) and how much of the frame shows through (0...256).

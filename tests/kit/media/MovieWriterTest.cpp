@@ -1,5 +1,6 @@
 #include "kit/media/MovieWriter.h"
 
+#include "kit/media/MediaError.h"
 #include "tests/kit/media/MediaProbe.h"
 
 #include <gtest/gtest.h>
@@ -133,13 +134,15 @@ TEST_F(MovieWriterTest, AFolderThatCannotHoldTheMovieFailsCleanly)
     std::ofstream(folder / "plain-file") << "not a folder";
     struct Case {
         fs::path destination;
-        int errnoValue;
+        std::string reason;
     };
-    for (const Case& c : {Case{folder / "missing" / "out.mov", ENOENT}, Case{folder / "plain-file" / "out.mov", ENOTDIR}}) {
+    for (const Case& c : {Case{folder / "missing" / "out.mov", "No such file or directory"},
+                          Case{folder / "plain-file" / "out.mov", "Not a directory"}}) {
         auto writer = MovieWriter::create(c.destination.string(), smallVideo());
         ASSERT_FALSE(writer) << c.destination;
-        EXPECT_EQ(writer.error().domain, "NSPOSIXErrorDomain");
-        EXPECT_EQ(writer.error().code, c.errnoValue) << writer.error().localizedDescription;
+        EXPECT_EQ(writer.error().domain, mediaErrorDomain);
+        EXPECT_NE(writer.error().localizedDescription.find(c.reason), std::string::npos)
+            << writer.error().localizedDescription;
     }
     EXPECT_EQ(filesInFolder(), std::vector<fs::path>{folder / "plain-file"});
 }
@@ -151,8 +154,7 @@ TEST_F(MovieWriterTest, AReadOnlyFolderFailsCleanly)
         GTEST_SKIP() << "running with privileges that ignore folder permissions";
     auto writer = MovieWriter::create((folder / "out.mov").string(), smallVideo());
     ASSERT_FALSE(writer);
-    EXPECT_EQ(writer.error().domain, "NSPOSIXErrorDomain");
-    EXPECT_EQ(writer.error().code, EACCES);
+    EXPECT_EQ(mediaErrorCode(writer.error()), MediaErrorCode::permissionDenied);
     EXPECT_TRUE(filesInFolder().empty());
 }
 
@@ -183,8 +185,9 @@ TEST_F(MovieWriterTest, AFullDiskFailsAndLeavesNoPartialMovie)
     }
     setrlimit(RLIMIT_FSIZE, &previous);
     ASSERT_FALSE(outcome);
-    EXPECT_EQ(outcome.error().domain, "NSPOSIXErrorDomain");
-    EXPECT_EQ(outcome.error().code, EFBIG);
+    EXPECT_EQ(outcome.error().domain, mediaErrorDomain);
+    EXPECT_NE(outcome.error().localizedDescription.find("File too large"), std::string::npos)
+        << outcome.error().localizedDescription;
     EXPECT_TRUE(filesInFolder().empty());
 }
 
