@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 namespace kit {
@@ -14,7 +15,8 @@ public:
     // Seconds since 1 January 2001 00:00 UTC, the platform's reference date.
     virtual double referenceDateTime() const = 0;
 
-    // The process-wide clock; the real clock unless one was installed.
+    // The process-wide clock; the real clock unless one was installed. Safe from any thread; a clock once
+    // installed stays alive until exit, so the reference from current() never dangles.
     static Clock& current();
     static std::shared_ptr<Clock> currentShared();
     static void setCurrent(std::shared_ptr<Clock> clock);
@@ -26,7 +28,8 @@ public:
     double referenceDateTime() const override;
 };
 
-// A clock that moves only when told to. The run loop fires whatever falls due as it advances.
+// A clock that moves only when told to. The run loop fires whatever falls due as it advances
+// (`RunLoop::advance`). Both readings move together.
 class VirtualClock final : public Clock {
 public:
     explicit VirtualClock(double mediaStart = 1000, double referenceStart = 788918400 /* 2026-01-01 */);
@@ -36,8 +39,8 @@ public:
     void advanceBy(double seconds);
 
 private:
-    double media_;
-    double reference_;
+    std::atomic<double> media_;
+    std::atomic<double> reference_;
 };
 
 } // namespace kit

@@ -33,6 +33,8 @@ public:
     ImageRenderingMode renderingMode() const;
     Image withRenderingMode(ImageRenderingMode mode) const;
     bool isSymbol() const;
+    // Drawn in the tint colour: always-template images, and symbols unless made always-original.
+    bool isTemplate() const;
 
     static Result<Image> fromFile(const std::string& path); // honours EXIF orientation
     static Result<Image> fromData(const std::vector<uint8_t>& bytes);

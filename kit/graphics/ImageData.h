@@ -4,6 +4,7 @@
 
 #include "kit/graphics/Image.h"
 
+#include <QByteArray>
 #include <QImage>
 
 namespace kit::detail {
@@ -14,6 +15,8 @@ struct ImageData {
     ImageRenderingMode renderingMode = ImageRenderingMode::automatic;
     bool symbol = false; // a system symbol: template by default, equal by name and configuration
     std::string symbolIdentity;
+    // SVG the pixels were rendered from, so that drawing at another scale stays sharp; empty for bitmaps.
+    QByteArray vectorSource;
 };
 
 // Wraps pixels as an image (converting to premultiplied ARGB32); a null QImage gives the empty image.

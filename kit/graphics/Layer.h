@@ -4,6 +4,7 @@
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Geometry.h"
 #include "kit/graphics/Image.h"
+#include "kit/graphics/RoundedRect.h"
 
 #include <memory>
 #include <optional>
@@ -16,14 +17,6 @@ namespace kit {
 
 class Layer;
 
-enum CornerMask : unsigned {
-    minXMinYCorner = 1, // top left
-    maxXMinYCorner = 2, // top right
-    minXMaxYCorner = 4, // bottom left
-    maxXMaxYCorner = 8, // bottom right
-    allCorners = 15,
-};
-enum class CornerCurve { circular, continuous };
 enum class ContentsGravity { resize, resizeAspect, resizeAspectFill, center, top, bottom, left, right };
 
 // What a drawing pass needs to know: the time whose presentation values it shows, the pixel scale, and

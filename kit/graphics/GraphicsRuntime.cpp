@@ -1,0 +1,68 @@
+#include "kit/graphics/GraphicsRuntime.h"
+
+#include "kit/foundation/Assert.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace kit::graphics {
+
+namespace {
+
+constexpr const char* interFolder = "/usr/share/fonts/opentype/inter/";
+constexpr const char* interFaces[] = {"Inter-Regular.otf", "Inter-Medium.otf", "Inter-SemiBold.otf",
+                                      "Inter-Bold.otf"};
+
+bool hasDisplay()
+{
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+void createApplication()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !hasDisplay())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The application keeps references to both for its whole life.
+    static int argc = 1;
+    static char name[] = "tarvel";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv); // lives until the process ends
+}
+
+void registerInter()
+{
+    for (const char* face : interFaces) {
+        // A missing face leaves fontconfig's Inter (or a fallback) in place; text still draws.
+        QFontDatabase::addApplicationFont(QString::fromUtf8(interFolder) + QString::fromUtf8(face));
+    }
+}
+
+} // namespace
+
+void ensureRuntime()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!QCoreApplication::instance())
+            createApplication();
+        KIT_ASSERT(qobject_cast<QGuiApplication*>(QCoreApplication::instance()),
+                   "text drawing needs a GUI application object, not a plain core application");
+        registerInter();
+    });
+}
+
+const char* systemFontFamily() { return "Inter"; }
+
+} // namespace kit::graphics
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps caches of the faces it scanned without freeing them at exit; not ours to fix.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace kit::graphics {
+
+// Text needs a Qt GUI application object. Creates one when the process has none (on the platform named by
+// QT_QPA_PLATFORM, "offscreen" when there is no display), and registers the Inter faces so that the system
+// family is Inter whatever fontconfig offers. Safe to call many times; a shell that makes its own
+// application object calls it afterwards.
+void ensureRuntime();
+
+// The family name every system font uses.
+const char* systemFontFamily();
+
+} // namespace kit::graphics

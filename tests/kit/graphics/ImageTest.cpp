@@ -1,0 +1,169 @@
+#include "kit/graphics/Image.h"
+
+#include "kit/graphics/GraphicsContext.h"
+#include "kit/graphics/ImageData.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+namespace kit {
+namespace {
+
+Image twoColourImage(Size size, double scale)
+{
+    GraphicsContext context(size, scale);
+    context.fillRect({0, 0, size.width / 2, size.height}, Color::rgba(1, 0, 0));
+    context.fillRect({size.width / 2, 0, size.width / 2, size.height}, Color::rgba(0, 0, 1, 0.5));
+    return context.image();
+}
+
+std::string pathIn(const QTemporaryDir& dir, const char* name) { return dir.filePath(name).toStdString(); }
+
+void writeBytes(const std::string& path, const QByteArray& bytes)
+{
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A JPEG whose stored pixels are landscape, left half red and right half blue, tagged "rotate 90° clockwise
+// to display" (EXIF orientation 6). Qt writes no EXIF, so the APP1 segment is spliced in after SOI.
+QByteArray jpegWithOrientationSix()
+{
+    QImage stored(40, 20, QImage::Format_RGB32);
+    stored.fill(Qt::blue);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            stored.setPixel(x, y, qRgb(255, 0, 0));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpeg").write(stored);
+
+    const char tiff[] = {'M', 'M', 0, 42, 0, 0, 0, 8,        // big-endian header, first IFD at 8
+                         0, 1,                               // one entry
+                         0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, // Orientation, SHORT, 1 value: 6
+                         0, 0, 0, 0};                        // no next IFD
+    QByteArray exif = QByteArray("Exif\0\0", 6) + QByteArray(tiff, sizeof tiff);
+    int length = static_cast<int>(exif.size()) + 2;
+    QByteArray app1;
+    app1.append(char(0xFF)).append(char(0xE1)).append(char(length >> 8)).append(char(length & 0xFF)).append(exif);
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+TEST(Image, TheEmptyImageHasNoSizeAndEqualsOnlyAnotherEmptyImage)
+{
+    Image empty;
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_EQ(empty.size(), (Size{0, 0}));
+    EXPECT_EQ(empty.pixel(0, 0).alpha, 0);
+    EXPECT_EQ(empty, Image());
+    EXPECT_EQ(detail::makeImage(QImage(), 2), Image());
+    EXPECT_NE(empty, twoColourImage({2, 2}, 1));
+}
+
+TEST(Image, PixelsReadBackWithStraightAlpha)
+{
+    Image image = twoColourImage({4, 2}, 1);
+    Rgba translucentBlue = image.pixel(3, 1);
+    EXPECT_NEAR(translucentBlue.blue, 1, 0.01);
+    EXPECT_NEAR(translucentBlue.alpha, 0.5, 0.01);
+    EXPECT_EQ(image.pixel(4, 0), Rgba{}); // outside
+    EXPECT_EQ(image.pixel(-1, 0), Rgba{});
+}
+
+TEST(Image, EqualityComparesPixelsScaleAndRenderingMode)
+{
+    Image a = twoColourImage({4, 2}, 2);
+    Image b = twoColourImage({4, 2}, 2);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, twoColourImage({4, 2}, 1));
+    EXPECT_NE(a, detail::makeImage(detail::qimage(a), 1)); // same pixels, another scale
+    Image templated = a.withRenderingMode(ImageRenderingMode::alwaysTemplate);
+    EXPECT_NE(a, templated);
+    EXPECT_TRUE(templated.isTemplate());
+    EXPECT_FALSE(a.isTemplate());
+    EXPECT_EQ(templated.withRenderingMode(ImageRenderingMode::automatic), a);
+}
+
+TEST(Image, PNGRoundTripKeepsEveryPixel)
+{
+    Image original = twoColourImage({10, 6}, 1);
+    auto png = original.pngData();
+    ASSERT_TRUE(png.ok());
+    auto decoded = Image::fromData(png.value());
+    ASSERT_TRUE(decoded.ok()) << decoded.error().description();
+    EXPECT_EQ(decoded.value(), original);
+
+    QTemporaryDir dir;
+    std::string path = pathIn(dir, "round trip.png");
+    ASSERT_TRUE(original.writePNG(path).ok());
+    auto read = Image::fromFile(path);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value(), original);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1); // no temporary file left behind
+}
+
+TEST(Image, JPEGDataDecodesToTheSameSizeWithoutAlpha)
+{
+    Image original = twoColourImage({16, 8}, 2);
+    auto jpeg = original.jpegData(0.9);
+    ASSERT_TRUE(jpeg.ok());
+    auto decoded = Image::fromData(jpeg.value());
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(decoded.value().pixelWidth(), 32);
+    EXPECT_EQ(decoded.value().pixelHeight(), 16);
+    EXPECT_NEAR(decoded.value().pixel(2, 2).red, 1, 0.05);
+    EXPECT_EQ(decoded.value().pixel(30, 2).alpha, 1);
+}
+
+TEST(Image, UnreadableInputIsAnErrorNotACrash)
+{
+    QTemporaryDir dir;
+    std::string garbage = pathIn(dir, "garbage.png");
+    writeBytes(garbage, QByteArray("this is not a picture"));
+    std::string truncated = pathIn(dir, "truncated.png");
+    writeBytes(truncated, QByteArray(reinterpret_cast<const char*>(twoColourImage({8, 8}, 1).pngData().value().data()), 30));
+
+    for (const std::string& path : {garbage, truncated, pathIn(dir, "missing.png"), dir.path().toStdString()}) {
+        auto result = Image::fromFile(path);
+        ASSERT_FALSE(result.ok()) << path;
+        EXPECT_EQ(result.error().domain, "kit.image");
+        EXPECT_FALSE(result.error().localizedDescription.empty());
+    }
+    EXPECT_FALSE(Image::fromData({}).ok());
+    EXPECT_FALSE(Image::fromData({1, 2, 3}).ok());
+}
+
+TEST(Image, WritingFailuresComeBackAsErrors)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(twoColourImage({2, 2}, 1).writePNG(pathIn(dir, "no such folder/x.png")).ok());
+    EXPECT_FALSE(Image().writePNG(pathIn(dir, "empty.png")).ok());
+    EXPECT_FALSE(Image().pngData().ok());
+    EXPECT_FALSE(QFile::exists(dir.filePath("empty.png")));
+}
+
+TEST(Image, AFileTaggedWithAnEXIFRotationComesBackUpright)
+{
+    QTemporaryDir dir;
+    std::string path = pathIn(dir, "rotated.jpg");
+    writeBytes(path, jpegWithOrientationSix());
+    auto result = Image::fromFile(path);
+    ASSERT_TRUE(result.ok()) << result.error().description();
+    const Image& image = result.value();
+    ASSERT_EQ(image.pixelWidth(), 20);
+    ASSERT_EQ(image.pixelHeight(), 40);
+    // Turned clockwise, the stored left (red) half is on top.
+    EXPECT_GT(image.pixel(10, 5).red, 0.8);
+    EXPECT_LT(image.pixel(10, 5).blue, 0.2);
+    EXPECT_GT(image.pixel(10, 35).blue, 0.8);
+}
+
+} // namespace
+} // namespace kit
