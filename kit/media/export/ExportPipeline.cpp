@@ -1,0 +1,391 @@
+#include "kit/media/export/ExportPipeline.h"
+
+#include "kit/media/MediaError.h"
+#include "kit/media/export/FramePool.h"
+#include "kit/media/export/OverlayCompositor.h"
+#include "kit/media/export/PictureRenderer.h"
+#include "kit/media/ffmpeg/AacEncoder.h"
+#include "kit/media/ffmpeg/CodecContext.h"
+#include "kit/media/ffmpeg/Demuxer.h"
+#include "kit/media/ffmpeg/FFmpegError.h"
+#include "kit/media/ffmpeg/H264Encoder.h"
+#include "kit/media/ffmpeg/MovieFile.h"
+#include "kit/media/ffmpeg/TimeConversion.h"
+#include "kit/media/ffmpeg/VideoDecoder.h"
+
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
+#include <algorithm>
+#include <climits>
+#include <thread>
+
+namespace kit::exporting {
+
+using namespace ffmpeg;
+
+namespace {
+
+// The sound may run this far ahead of the picture in the file.
+constexpr double audioLead = 1.0;
+
+AVRational frameTimeBase(const MediaTime& frameDuration)
+{
+    AVRational base;
+    av_reduce(&base.num, &base.den, frameDuration.value, frameDuration.timescale, INT_MAX);
+    return base;
+}
+
+// Frames at 0, d, 2d, ... that start before the end.
+int64_t frameCountCovering(const MediaTime& duration, const MediaTime& frameDuration)
+{
+    return av_rescale_rnd(duration.value, frameDuration.timescale,
+                          static_cast<int64_t>(duration.timescale) * frameDuration.value, AV_ROUND_UP);
+}
+
+int aacSampleRate(int rate)
+{
+    const int supported[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000};
+    return std::find(std::begin(supported), std::end(supported), rate) != std::end(supported) ? rate : 48000;
+}
+
+} // namespace
+
+ExportPipeline::ExportPipeline(ExportPlan plan) : plan_(std::move(plan)) {}
+
+ExportPipeline::~ExportPipeline() = default;
+
+void ExportPipeline::fail(const Error& error)
+{
+    {
+        std::lock_guard lock(failureMutex_);
+        if (!failure_)
+            failure_ = error;
+    }
+    stopped_ = true;
+    sourcePictures_.cancel();
+    outputPictures_.cancel();
+    if (running_ && audioDemuxer_)
+        audioDemuxer_->cancel();
+    std::lock_guard lock(pacingMutex_);
+    pacing_.notify_all();
+}
+
+void ExportPipeline::cancel()
+{
+    cancelledByCaller_ = true;
+    fail(mediaError(MediaErrorCode::cancelled, "The export was cancelled"));
+}
+
+Result<void> ExportPipeline::run()
+{
+    if (auto prepared = prepare(); !prepared) {
+        file_.reset();
+        return prepared;
+    }
+    running_ = true;
+    std::thread reader([this] { readVideo(); });
+    std::thread compositor([this] { composite(); });
+    std::thread sound;
+    if (plan_.hasAudio)
+        sound = std::thread([this] { writeAudio(); });
+
+    if (auto encoded = encodeVideo(); !encoded)
+        fail(encoded.error());
+    {
+        std::lock_guard lock(pacingMutex_);
+        videoFinished_ = true;
+    }
+    pacing_.notify_all();
+    reader.join();
+    compositor.join();
+    if (sound.joinable())
+        sound.join();
+
+    if (failure_) {
+        file_.reset();
+        return *failure_;
+    }
+    if (auto finished = file_->finish(); !finished) {
+        file_.reset();
+        return finished;
+    }
+    progress_ = 1;
+    return {};
+}
+
+Result<void> ExportPipeline::prepare()
+{
+    if (!plan_.duration.isNumeric() || plan_.duration <= MediaTime::zero())
+        return mediaError(MediaErrorCode::noFrameAtTime, "The composition is empty");
+    if (!plan_.frameDuration.isNumeric() || plan_.frameDuration.value <= 0)
+        return mediaError(MediaErrorCode::unknown, "The video composition has no frame duration");
+    if (plan_.renderWidth < 2 || plan_.renderHeight < 2 || plan_.renderWidth % 2 || plan_.renderHeight % 2)
+        return mediaError(MediaErrorCode::unknown, "The render size must be even and at least 2 × 2");
+    if (!placeFrame(plan_.transform, plan_.naturalSize))
+        return mediaError(MediaErrorCode::unknown, "The video's transform does not keep the picture upright or turned "
+                                                   "by quarter turns");
+    outputFrames_ = frameCountCovering(plan_.duration, plan_.frameDuration);
+
+    auto file = MovieFile::create(plan_.outputPath);
+    if (!file)
+        return file.error();
+    file_ = std::move(file).value();
+
+    auto decoder = VideoDecoder::open(plan_.video.path, {av_cpu_count()});
+    if (!decoder)
+        return decoder.error();
+    decoder_ = std::move(decoder).value();
+    decoder_->setCancellationFlag(&stopped_);
+
+    AVRational timeBase = frameTimeBase(plan_.frameDuration);
+    H264EncoderSettings settings;
+    settings.width = plan_.renderWidth;
+    settings.height = plan_.renderHeight;
+    settings.timeBase = timeBase;
+    settings.frameRate = av_inv_q(timeBase);
+    settings.preset = plan_.x264Preset;
+    settings.crf = plan_.crf;
+    settings.threads = plan_.threads;
+    settings.globalHeader = file_->needsGlobalHeader();
+    auto encoder = H264Encoder::create(settings);
+    if (!encoder)
+        return encoder.error();
+    encoder_ = std::move(encoder).value();
+    auto stream = file_->addStream(encoder_->context());
+    if (!stream)
+        return stream.error();
+    videoStream_ = stream.value();
+
+    if (plan_.hasAudio) {
+        if (auto audio = prepareAudio(); !audio)
+            return audio;
+    }
+    return file_->start();
+}
+
+Result<void> ExportPipeline::prepareAudio()
+{
+    auto demuxer = Demuxer::open(plan_.audio.path);
+    if (!demuxer)
+        return demuxer.error();
+    audioDemuxer_ = std::move(demuxer).value();
+    audioDemuxer_->selectStreams({plan_.audio.streamIndex});
+    AVStream* source = audioDemuxer_->stream(plan_.audio.streamIndex);
+    if (source->codecpar->codec_id == AV_CODEC_ID_AAC) {
+        auto stream = file_->addStream(source->codecpar, source->time_base);
+        if (!stream)
+            return stream.error();
+        audioStream_ = stream.value();
+        return {};
+    }
+    auto decoder = CodecContext::openDecoder(*source->codecpar, {1});
+    if (!decoder)
+        return decoder.error();
+    audioDecoder_ = std::move(decoder).value();
+    int channels = std::clamp(source->codecpar->ch_layout.nb_channels, 1, 2);
+    AacEncoderSettings settings{aacSampleRate(source->codecpar->sample_rate), channels, 64000 * channels,
+                                file_->needsGlobalHeader()};
+    auto encoder = AacEncoder::create(settings);
+    if (!encoder)
+        return encoder.error();
+    audioEncoder_ = std::move(encoder).value();
+    auto stream = file_->addStream(audioEncoder_->context());
+    if (!stream)
+        return stream.error();
+    audioStream_ = stream.value();
+    return {};
+}
+
+void ExportPipeline::readVideo()
+{
+    const MediaTime end = plan_.video.range.end();
+    while (!stopped()) {
+        auto next = decoder_->nextFrame();
+        if (!next) {
+            fail(next.error());
+            break;
+        }
+        const VideoFrame* frame = next.value();
+        if (!frame || frame->time >= end)
+            break;
+        if (!frame->time.isNumeric())
+            continue;
+        MediaTime time = frame->time - plan_.video.range.start + plan_.video.start;
+        if (!sourcePictures_.push({frame->frame.clone(), time}))
+            break;
+    }
+    sourcePictures_.finish();
+}
+
+void ExportPipeline::composite()
+{
+    if (auto composited = compositeFrames(); !composited)
+        fail(composited.error());
+    // The frames the decoder has still to hand over are not needed.
+    sourcePictures_.cancel();
+    outputPictures_.finish();
+}
+
+Result<void> ExportPipeline::compositeFrames()
+{
+    FramePool pool(plan_.renderWidth, plan_.renderHeight);
+    PictureRenderer renderer(*placeFrame(plan_.transform, plan_.naturalSize), plan_.renderWidth, plan_.renderHeight);
+    std::optional<OverlayCompositor> overlay;
+    if (plan_.parentLayer && plan_.videoLayer)
+        overlay.emplace(plan_.parentLayer, plan_.videoLayer, plan_.renderWidth, plan_.renderHeight);
+
+    std::optional<SourcePicture> shown;
+    std::optional<SourcePicture> next = sourcePictures_.pop();
+    for (int64_t index = 0; index < outputFrames_ && !stopped(); ++index) {
+        MediaTime time = MediaTime::make(index * plan_.frameDuration.value, plan_.frameDuration.timescale);
+        // Each output frame shows the latest source picture that has begun by its time.
+        while (next && next->time <= time) {
+            shown = std::move(next);
+            next = sourcePictures_.pop();
+        }
+        const SourcePicture* picture = shown ? &*shown : next ? &*next : nullptr;
+        if (!picture)
+            return stopped() ? Result<void>() : mediaError(MediaErrorCode::decodeFailed, "The video has no pictures");
+        auto output = pool.acquire();
+        if (!output)
+            return output.error();
+        if (auto rendered = renderer.render(picture->frame.get(), output.value().get()); !rendered)
+            return rendered;
+        if (overlay)
+            overlay->composite(time.seconds(), output.value().get());
+        output.value()->pts = index;
+        if (!outputPictures_.push(std::move(output).value()))
+            break;
+    }
+    return {};
+}
+
+Result<void> ExportPipeline::encodeVideo()
+{
+    AVRational timeBase = encoder_->timeBase();
+    int64_t written = 0;
+    PacketSink sink = [&](AVPacket* packet) -> Result<void> {
+        double seconds = packet->dts == AV_NOPTS_VALUE ? 0 : packet->dts * av_q2d(timeBase);
+        if (auto result = file_->writePacket(packet, videoStream_, timeBase); !result)
+            return result;
+        ++written;
+        progress_ = std::min(0.999, static_cast<double>(written) / static_cast<double>(outputFrames_));
+        noteVideoWritten(seconds);
+        return {};
+    };
+    while (auto picture = outputPictures_.pop()) {
+        auto encoded = encoder_->encode(picture->get(), sink);
+        picture->unref();
+        if (!encoded)
+            return encoded;
+    }
+    if (stopped())
+        return {};
+    return encoder_->encode(nullptr, sink);
+}
+
+void ExportPipeline::noteVideoWritten(double seconds)
+{
+    {
+        std::lock_guard lock(pacingMutex_);
+        videoWrittenSeconds_ = std::max(videoWrittenSeconds_, seconds);
+    }
+    pacing_.notify_all();
+}
+
+void ExportPipeline::waitForVideoToCatchUp(double audioSeconds)
+{
+    std::unique_lock lock(pacingMutex_);
+    pacing_.wait(lock, [&] { return videoFinished_ || stopped() || audioSeconds <= videoWrittenSeconds_ + audioLead; });
+}
+
+void ExportPipeline::writeAudio()
+{
+    auto written = audioEncoder_ ? transcodeAudio() : copyAudio();
+    if (!written && !stopped())
+        fail(written.error());
+}
+
+Result<void> ExportPipeline::writeAudioPacket(AVPacket* packet, AVRational timeBase)
+{
+    double seconds = packet->dts == AV_NOPTS_VALUE ? 0 : packet->dts * av_q2d(timeBase);
+    waitForVideoToCatchUp(seconds);
+    if (stopped())
+        return {};
+    return file_->writePacket(packet, audioStream_, timeBase);
+}
+
+Result<void> ExportPipeline::copyAudio()
+{
+    AVRational timeBase = audioDemuxer_->stream(plan_.audio.streamIndex)->time_base;
+    int64_t begin = timestamp(plan_.audio.range.start, timeBase);
+    int64_t end = timestamp(plan_.audio.range.end(), timeBase);
+    int64_t shift = timestamp(plan_.audio.start, timeBase) - begin;
+    Packet packet;
+    while (!stopped()) {
+        auto more = audioDemuxer_->readPacket(packet);
+        if (!more)
+            return more.error();
+        if (!more.value())
+            break;
+        int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (pts != AV_NOPTS_VALUE && (pts >= end || pts + packet->duration <= begin)) {
+            packet.unref();
+            continue;
+        }
+        if (packet->pts != AV_NOPTS_VALUE)
+            packet->pts += shift;
+        if (packet->dts != AV_NOPTS_VALUE)
+            packet->dts += shift;
+        auto written = writeAudioPacket(packet.get(), timeBase);
+        packet.unref();
+        if (!written)
+            return written;
+    }
+    return {};
+}
+
+Result<void> ExportPipeline::transcodeAudio()
+{
+    AVRational timeBase = audioDemuxer_->stream(plan_.audio.streamIndex)->time_base;
+    int64_t end = timestamp(plan_.audio.range.end(), timeBase);
+    AVRational encoderBase = audioEncoder_->timeBase();
+    PacketSink sink = [&](AVPacket* packet) { return writeAudioPacket(packet, encoderBase); };
+    Packet packet;
+    Frame samples;
+    bool draining = false;
+    while (!stopped()) {
+        if (!draining) {
+            auto more = audioDemuxer_->readPacket(packet);
+            if (!more)
+                return more.error();
+            draining = !more.value();
+            auto sent = audioDecoder_->sendPacket(draining ? nullptr : packet.get());
+            packet.unref();
+            if (!sent)
+                return sent.error();
+        }
+        for (;;) {
+            auto received = audioDecoder_->receiveFrame(samples.get());
+            if (!received)
+                return received.error();
+            if (received.value() != StreamStatus::ready)
+                break;
+            bool inRange = samples->pts == AV_NOPTS_VALUE || samples->pts < end;
+            if (inRange) {
+                if (auto encoded = audioEncoder_->append(samples.get(), sink); !encoded)
+                    return encoded;
+            }
+            samples.unref();
+        }
+        if (draining)
+            break;
+    }
+    if (stopped())
+        return {};
+    return audioEncoder_->finish(sink);
+}
+
+} // namespace kit::exporting
