@@ -8,8 +8,10 @@
 #include "kit/media/ExportSession.h"
 #include "src/export/OverlayVideoExport.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -20,6 +22,13 @@
 #include <vector>
 
 namespace {
+
+std::atomic<bool> interrupted = false;
+
+void interrupt(int)
+{
+    interrupted = true;
+}
 
 struct Overlay {
     std::string path;
@@ -155,8 +164,13 @@ int main(int argc, char** argv)
         outcome = std::move(result);
         done.notify_all();
     });
+    // Interrupted, the export is cancelled so that its temporary file goes away.
+    std::signal(SIGINT, interrupt);
+    std::signal(SIGTERM, interrupt);
     std::unique_lock lock(mutex);
     while (!done.wait_for(lock, std::chrono::milliseconds(100), [&] { return outcome.has_value(); })) {
+        if (interrupted)
+            session.value()->cancelExport();
         std::printf("\rExporting... %3.0f%%", session.value()->progress() * 100);
         std::fflush(stdout);
     }
