@@ -133,7 +133,8 @@ Result<void> ExportPipeline::prepare()
         return file.error();
     file_ = std::move(file).value();
 
-    auto decoder = VideoDecoder::open(plan_.video.path, {av_cpu_count()});
+    // A few decoding threads keep ahead of x264; each more holds another picture in memory.
+    auto decoder = VideoDecoder::open(plan_.video.path, {std::min(av_cpu_count(), 4)});
     if (!decoder)
         return decoder.error();
     decoder_ = std::move(decoder).value();

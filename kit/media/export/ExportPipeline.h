@@ -71,8 +71,8 @@ private:
     std::unique_ptr<ffmpeg::AacEncoder> audioEncoder_;
     int audioStream_ = -1;
 
-    BoundedQueue<SourcePicture> sourcePictures_{3};
-    BoundedQueue<ffmpeg::Frame> outputPictures_{3};
+    BoundedQueue<SourcePicture> sourcePictures_{1};
+    BoundedQueue<ffmpeg::Frame> outputPictures_{1};
 
     std::atomic<double> progress_ = 0;
     std::atomic<bool> stopped_ = false;

@@ -3,33 +3,100 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kit::pixels {
 
 namespace {
 
 constexpr int tile = 32;
 
-// Destination rows run along source columns; tiles keep the column reads in cache.
+struct Transpose {
+    const uint8_t* source;
+    int sourceStride, sourceWidth, sourceHeight;
+    PlaneRegion destination;
+    int x, y;
+    PlaneOrientation o;
+
+    int sourceRowFor(int column) const { return o.mirroredX ? sourceHeight - 1 - (column - x) : column - x; }
+    int sourceColumnFor(int row) const { return o.mirroredY ? sourceWidth - 1 - (row - y) : row - y; }
+
+    void scalar(int x0, int y0, int x1, int y1) const
+    {
+        for (int row = y0; row < y1; ++row) {
+            int sourceColumn = sourceColumnFor(row);
+            uint8_t* out = destination.data + static_cast<long>(row) * destination.stride;
+            for (int column = x0; column < x1; ++column)
+                out[column] = source[static_cast<long>(sourceRowFor(column)) * sourceStride + sourceColumn];
+        }
+    }
+
+#if defined(__SSE2__)
+    // The 16 × 16 destination block at (column, row): sixteen source rows of sixteen samples, turned.
+    void block(int column, int row) const
+    {
+        int firstColumn = o.mirroredY ? sourceColumnFor(row + 15) : sourceColumnFor(row);
+        __m128i r[16];
+        for (int i = 0; i < 16; ++i)
+            r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                source + static_cast<long>(sourceRowFor(column + i)) * sourceStride + firstColumn));
+        transpose16(r);
+        for (int j = 0; j < 16; ++j) {
+            uint8_t* out = destination.data + static_cast<long>(row + j) * destination.stride + column;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), r[o.mirroredY ? 15 - j : j]);
+        }
+    }
+
+    static void transpose16(__m128i r[16])
+    {
+        __m128i t[16];
+        for (int i = 0; i < 8; ++i) {
+            t[2 * i] = _mm_unpacklo_epi8(r[2 * i], r[2 * i + 1]);
+            t[2 * i + 1] = _mm_unpackhi_epi8(r[2 * i], r[2 * i + 1]);
+        }
+        for (int i = 0; i < 4; ++i) {
+            for (int k = 0; k < 2; ++k) {
+                r[4 * i + 2 * k] = _mm_unpacklo_epi16(t[4 * i + k], t[4 * i + k + 2]);
+                r[4 * i + 2 * k + 1] = _mm_unpackhi_epi16(t[4 * i + k], t[4 * i + k + 2]);
+            }
+        }
+        for (int i = 0; i < 2; ++i) {
+            for (int k = 0; k < 4; ++k) {
+                t[8 * i + 2 * k] = _mm_unpacklo_epi32(r[8 * i + k], r[8 * i + k + 4]);
+                t[8 * i + 2 * k + 1] = _mm_unpackhi_epi32(r[8 * i + k], r[8 * i + k + 4]);
+            }
+        }
+        for (int k = 0; k < 8; ++k) {
+            r[2 * k] = _mm_unpacklo_epi64(t[k], t[k + 8]);
+            r[2 * k + 1] = _mm_unpackhi_epi64(t[k], t[k + 8]);
+        }
+    }
+#endif
+
+    void run(int x0, int y0, int x1, int y1) const
+    {
+#if defined(__SSE2__)
+        int blockX1 = x0 + (x1 - x0) / 16 * 16, blockY1 = y0 + (y1 - y0) / 16 * 16;
+        for (int row = y0; row < blockY1; row += 16)
+            for (int column = x0; column < blockX1; column += 16)
+                block(column, row);
+        scalar(blockX1, y0, x1, blockY1);
+        scalar(x0, blockY1, x1, y1);
+#else
+        for (int tileY = y0; tileY < y1; tileY += tile)
+            for (int tileX = x0; tileX < x1; tileX += tile)
+                scalar(tileX, tileY, std::min(tileX + tile, x1), std::min(tileY + tile, y1));
+#endif
+    }
+};
+
+// Destination rows run along source columns.
 void copyTransposed(const uint8_t* source, int sourceStride, int sourceWidth, int sourceHeight,
                     PlaneRegion destination, int x, int y, int x0, int y0, int x1, int y1, PlaneOrientation o)
 {
-    for (int tileY = y0; tileY < y1; tileY += tile) {
-        for (int tileX = x0; tileX < x1; tileX += tile) {
-            int rowEnd = std::min(tileY + tile, y1), columnEnd = std::min(tileX + tile, x1);
-            for (int row = tileY; row < rowEnd; ++row) {
-                int sourceColumn = row - y;
-                if (o.mirroredY)
-                    sourceColumn = sourceWidth - 1 - sourceColumn;
-                uint8_t* out = destination.data + static_cast<long>(row) * destination.stride;
-                for (int column = tileX; column < columnEnd; ++column) {
-                    int sourceRow = column - x;
-                    if (o.mirroredX)
-                        sourceRow = sourceHeight - 1 - sourceRow;
-                    out[column] = source[static_cast<long>(sourceRow) * sourceStride + sourceColumn];
-                }
-            }
-        }
-    }
+    Transpose{source, sourceStride, sourceWidth, sourceHeight, destination, x, y, o}.run(x0, y0, x1, y1);
 }
 
 void copyStraight(const uint8_t* source, int sourceStride, int sourceWidth, int sourceHeight,
