@@ -17,7 +17,7 @@ ExportPlan::Source sourceOf(const MutableCompositionTrack& track)
 {
     const auto& segment = track.segments().front();
     return {segment.source->assetPath(), segment.source->streamIndex(), segment.source->codecName(),
-            segment.sourceRange, segment.start};
+            segment.sourceRange, segment.source->timeRange().start, segment.start};
 }
 
 // The transform the instruction covering time zero gives the video track; the identity without one.

@@ -269,6 +269,8 @@ Result<void> ExportPipeline::encodeVideo()
     int64_t written = 0;
     PacketSink sink = [&](AVPacket* packet) -> Result<void> {
         double seconds = packet->dts == AV_NOPTS_VALUE ? 0 : packet->dts * av_q2d(timeBase);
+        // Every output frame lasts one frame duration, the last one too.
+        packet->duration = 1;
         if (auto result = file_->writePacket(packet, videoStream_, timeBase); !result)
             return result;
         ++written;
@@ -324,6 +326,8 @@ Result<void> ExportPipeline::copyAudio()
     int64_t begin = timestamp(plan_.audio.range.start, timeBase);
     int64_t end = timestamp(plan_.audio.range.end(), timeBase);
     int64_t shift = timestamp(plan_.audio.start, timeBase) - begin;
+    // From the track's start, the packets before it (the encoder's priming) are kept as they are.
+    bool trimsStart = plan_.audio.range.start > plan_.audio.mediaStart;
     Packet packet;
     while (!stopped()) {
         auto more = audioDemuxer_->readPacket(packet);
@@ -332,7 +336,7 @@ Result<void> ExportPipeline::copyAudio()
         if (!more.value())
             break;
         int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        if (pts != AV_NOPTS_VALUE && (pts >= end || pts + packet->duration <= begin)) {
+        if (pts != AV_NOPTS_VALUE && (pts >= end || (trimsStart && pts + packet->duration <= begin))) {
             packet.unref();
             continue;
         }

@@ -21,6 +21,7 @@ struct ExportPlan {
         int streamIndex = -1;
         std::string codecName;
         TimeRange range;                   // of the source's media
+        MediaTime mediaStart;              // where the source track's media begins
         MediaTime start = MediaTime::zero(); // where range.start falls in the composition
     };
     Source video;
