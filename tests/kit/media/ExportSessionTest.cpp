@@ -170,6 +170,10 @@ TEST(ExportSessionTest, AnOutputFolderThatCannotBeWrittenFailsAndLeavesNothing)
 
 TEST(ExportSessionTest, AFullDiskFailsAndLeavesNoPartialMovie)
 {
+    testing::ExportRequest request;
+    request.source = MediaFixtures::path(Fixture::landscape);
+    request.output = outputPath();
+    request.render = {360, 640};
     // A file size limit fails the writes the way a full disk does.
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit previous{};
@@ -177,10 +181,6 @@ TEST(ExportSessionTest, AFullDiskFailsAndLeavesNoPartialMovie)
     rlimit limited = previous;
     limited.rlim_cur = 4 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    testing::ExportRequest request;
-    request.source = MediaFixtures::path(Fixture::landscape);
-    request.output = outputPath();
-    request.render = {360, 640};
     auto outcome = testing::runExport(request);
     setrlimit(RLIMIT_FSIZE, &previous);
     EXPECT_EQ(outcome.status, ExportSessionStatus::failed);
