@@ -78,4 +78,9 @@ void CodecContext::flush()
     avcodec_flush_buffers(context_);
 }
 
+void CodecContext::setSkipsNonReferenceFrames(bool skips)
+{
+    context_->skip_frame = skips ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+}
+
 } // namespace kit::ffmpeg

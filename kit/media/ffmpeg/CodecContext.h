@@ -33,6 +33,8 @@ public:
     Result<StreamStatus> receiveFrame(AVFrame* frame);
     // Drops buffered frames, as after a seek.
     void flush();
+    // For the packets sent from now on: whether frames no other frame refers to are left undecoded.
+    void setSkipsNonReferenceFrames(bool skips);
 
 private:
     explicit CodecContext(AVCodecContext* context) : context_(context) {}

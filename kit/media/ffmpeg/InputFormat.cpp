@@ -5,7 +5,10 @@
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+#include <libavutil/log.h>
 }
+
+#include <mutex>
 
 namespace kit::ffmpeg {
 
@@ -27,10 +30,18 @@ void setLimits(AVDictionary** options)
     av_dict_set(options, "protocol_whitelist", "file", 0);
 }
 
+// Failures come back as errors; FFmpeg's own log lines would only repeat them on stderr.
+void quietLogs()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+}
+
 } // namespace
 
 Result<std::unique_ptr<InputFormat>> InputFormat::open(const std::string& path)
 {
+    quietLogs();
     std::unique_ptr<InputFormat> input(new InputFormat);
     AVFormatContext* context = avformat_alloc_context();
     if (!context)

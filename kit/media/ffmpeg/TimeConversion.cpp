@@ -20,7 +20,7 @@ MediaTime mediaTime(int64_t timestamp, AVRational timeBase)
     return MediaTime::make(value, timeBase.den);
 }
 
-int64_t timestamp(const MediaTime& time, AVRational timeBase)
+int64_t timestamp(const MediaTime& time, AVRational timeBase, TimestampRounding rounding)
 {
     if (time.isPositiveInfinity())
         return std::numeric_limits<int64_t>::max();
@@ -29,8 +29,10 @@ int64_t timestamp(const MediaTime& time, AVRational timeBase)
     if (!time.isNumeric())
         return AV_NOPTS_VALUE;
     AVRational source{1, time.timescale};
-    return av_rescale_q_rnd(time.value, source, timeBase,
-                            static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+    AVRounding method = rounding == TimestampRounding::down ? AV_ROUND_DOWN
+                        : rounding == TimestampRounding::up ? AV_ROUND_UP
+                                                            : AV_ROUND_NEAR_INF;
+    return av_rescale_q_rnd(time.value, source, timeBase, static_cast<AVRounding>(method | AV_ROUND_PASS_MINMAX));
 }
 
 } // namespace kit::ffmpeg

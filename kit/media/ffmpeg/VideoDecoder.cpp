@@ -24,7 +24,7 @@ int64_t lowerBound(const MediaTime& time, AVRational timeBase)
 {
     if (time.isNegativeInfinity() || !time.isValid() || time.isIndefinite())
         return std::numeric_limits<int64_t>::min();
-    return timestamp(time, timeBase);
+    return timestamp(time, timeBase, TimestampRounding::up);
 }
 
 } // namespace
@@ -59,6 +59,18 @@ void VideoDecoder::resetPosition()
     finished_ = false;
     lastPacketDts_ = std::numeric_limits<int64_t>::min();
     firstPacketDtsAfterSeek_ = std::numeric_limits<int64_t>::min();
+    latestCandidate_ = std::numeric_limits<int64_t>::min();
+}
+
+void VideoDecoder::chooseWhetherToSkip(const AVPacket& packet)
+{
+    bool skips = false;
+    if (searchTarget_ != std::numeric_limits<int64_t>::min() && packet.pts != AV_NOPTS_VALUE) {
+        skips = packet.pts < latestCandidate_;
+        if (packet.pts <= searchTarget_)
+            latestCandidate_ = std::max(latestCandidate_, packet.pts);
+    }
+    codec_->setSkipsNonReferenceFrames(skips);
 }
 
 Result<bool> VideoDecoder::feedDecoder()
@@ -79,6 +91,7 @@ Result<bool> VideoDecoder::feedDecoder()
         if (firstPacketDtsAfterSeek_ == std::numeric_limits<int64_t>::min())
             firstPacketDtsAfterSeek_ = packet_->dts;
     }
+    chooseWhetherToSkip(*packet_.get());
     auto sent = codec_->sendPacket(packet_.get());
     // A damaged packet is dropped; the decoder recovers at the next key frame.
     if (!sent && mediaErrorCode(sent.error()) == MediaErrorCode::damagedFile)
@@ -191,16 +204,21 @@ Result<const VideoFrame*> VideoDecoder::frameAt(const MediaTime& time, const Med
 {
     (void)toleranceAfter; // frames are searched from the key frame before the time; any later key frame costs as much
     AVRational timeBase = stream()->time_base;
-    int64_t target = timestamp(time, timeBase);
+    int64_t target = timestamp(time, timeBase, TimestampRounding::down);
     if (target == AV_NOPTS_VALUE)
         return mediaError(MediaErrorCode::noFrameAtTime, "Invalid time " + time.description());
     int64_t earliest = lowerBound(subtract(time, toleranceBefore), timeBase);
-    if (!canDecodeForwardTo(target)) {
-        auto sought = seekAtOrBefore(target);
-        if (!sought)
-            return sought.error();
-    }
-    return searchForward(target, earliest);
+    searchTarget_ = target;
+    auto found = [&]() -> Result<const VideoFrame*> {
+        if (!canDecodeForwardTo(target)) {
+            auto sought = seekAtOrBefore(target);
+            if (!sought)
+                return sought.error();
+        }
+        return searchForward(target, earliest);
+    }();
+    searchTarget_ = std::numeric_limits<int64_t>::min();
+    return found;
 }
 
 Result<const VideoFrame*> VideoDecoder::nextFrame()
@@ -222,7 +240,7 @@ Result<const VideoFrame*> VideoDecoder::nextFrame()
 
 Result<void> VideoDecoder::seekToKeyFrame(const MediaTime& time)
 {
-    int64_t target = timestamp(time, stream()->time_base);
+    int64_t target = timestamp(time, stream()->time_base, TimestampRounding::down);
     if (target == AV_NOPTS_VALUE)
         return mediaError(MediaErrorCode::noFrameAtTime, "Invalid time " + time.description());
     return seekAtOrBefore(target);

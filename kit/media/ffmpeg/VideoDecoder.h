@@ -32,7 +32,8 @@ struct VideoFrame {
 //                        tolerances any frame starting inside [t - before, t + after], whichever comes
 //                        first while decoding from the key frame. Moving forward it keeps decoding from
 //                        where it is unless a key frame lies between; frames in between are decoded,
-//                        never converted.
+//                        never converted, and those that are neither the answer nor referred to by
+//                        another frame are not even decoded.
 //
 // A returned frame stays valid until the next call. Not thread-safe; a cancellation flag set from
 // another thread makes the running call fail with a cancellation error.
@@ -66,6 +67,7 @@ private:
 
     Result<bool> decodeInto(VideoFrame& frame);
     Result<bool> feedDecoder();
+    void chooseWhetherToSkip(const AVPacket& packet);
     Result<void> seekAtOrBefore(int64_t target);
     bool canDecodeForwardTo(int64_t target) const;
     Result<const VideoFrame*> searchForward(int64_t target, int64_t earliest);
@@ -84,6 +86,10 @@ private:
     bool finished_ = false;
     int64_t lastPacketDts_ = INT64_MIN;
     int64_t firstPacketDtsAfterSeek_ = INT64_MIN;
+    // While a search runs: its target, and the latest start at or before it among the packets read.
+    // A frame that starts earlier than that can never be the answer.
+    int64_t searchTarget_ = INT64_MIN;
+    int64_t latestCandidate_ = INT64_MIN;
     int64_t decodedFrames_ = 0;
     const std::atomic<bool>* cancelled_ = nullptr;
 };

@@ -7,14 +7,17 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace kit::testing {
 
@@ -86,11 +89,38 @@ void fillRect(AVFrame& frame, int plane, int x0, int y0, int x1, int y1, Sample 
     }
 }
 
+// Waves that drift with the frame number, plus a little fixed-pattern noise.
 template <class Sample>
-void paintNumber(AVFrame& frame, int number, const Levels& levels)
+void paintTexture(AVFrame& frame, int number, int bitDepth)
+{
+    static const std::vector<int> waves = [] {
+        std::vector<int> table(4096);
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = int(40 * std::sin(double(i) * 2 * std::numbers::pi / 97));
+        return table;
+    }();
+    uint32_t seed = 12345;
+    int shift = bitDepth - 8;
+    for (int y = 0; y < frame.height; ++y) {
+        auto* row = reinterpret_cast<Sample*>(frame.data[0] + y * frame.linesize[0]);
+        int vertical = waves[(y + number) % waves.size()];
+        for (int x = 0; x < frame.width; ++x) {
+            seed = seed * 1664525 + 1013904223;
+            int noise = int(seed >> 28) - 8;
+            int value = 126 + waves[(x + 3 * number) % waves.size()] + vertical / 2 + noise;
+            row[x] = Sample(std::clamp(value, 16, 235) << shift);
+        }
+    }
+}
+
+template <class Sample>
+void paintNumber(AVFrame& frame, int number, const Levels& levels, bool textured, int bitDepth)
 {
     int w = frame.width, h = frame.height, cw = (w + 1) / 2, ch = (h + 1) / 2;
-    fillPlane<Sample>(frame, 0, w, h, levels.gray);
+    if (textured)
+        paintTexture<Sample>(frame, number, bitDepth);
+    else
+        fillPlane<Sample>(frame, 0, w, h, levels.gray);
     fillPlane<Sample>(frame, 1, cw, ch, levels.neutral);
     fillPlane<Sample>(frame, 2, cw, ch, levels.neutral);
     int top = int(h * frameCode::bandTop), bottom = int(h * frameCode::bandBottom);
@@ -154,8 +184,10 @@ private:
                                               : AVRational{spec_.frameRateDenominator, spec_.frameRateNumerator};
         c.framerate = {spec_.frameRateNumerator, spec_.frameRateDenominator};
         c.gop_size = spec_.keyFrameInterval;
-        c.max_b_frames = 2;
-        c.thread_count = 2;
+        // QuickTime takes a track's end from its last packet in decode order; without reordering that is
+        // the last frame, whose duration varies here.
+        c.max_b_frames = spec_.variableFrameRate ? 0 : 2;
+        c.thread_count = spec_.encoderThreads;
         setColour(c);
         if (format_->oformat->flags & AVFMT_GLOBALHEADER)
             c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -264,9 +296,9 @@ private:
         frame->height = video_->height;
         av_frame_get_buffer(frame.get(), 0);
         if (spec_.codec == FixtureCodec::hevc10)
-            paintNumber<uint16_t>(*frame, index, levelsFor(10));
+            paintNumber<uint16_t>(*frame, index, levelsFor(10), spec_.textured, 10);
         else
-            paintNumber<uint8_t>(*frame, index, levelsFor(8));
+            paintNumber<uint8_t>(*frame, index, levelsFor(8), spec_.textured, 8);
         if (spec_.variableFrameRate) {
             frame->pts = spec_.frameTime(index).convertScale(600).value;
             durations_[frame->pts] = spec_.frameTime(index + 1).convertScale(600).value - frame->pts;
@@ -338,6 +370,7 @@ private:
 
 Result<void> writeFixtureMovie(const std::string& path, const MovieSpec& spec)
 {
+    av_log_set_level(AV_LOG_FATAL); // the encoders' statistics would fill the test logs
     return FixtureWriter(path, spec).write();
 }
 

@@ -13,6 +13,8 @@ extern "C" {
 #include <map>
 #include <mutex>
 
+#include <unistd.h>
+
 namespace kit::testing {
 
 namespace {
@@ -98,19 +100,39 @@ void keepFirstHalf(const fs::path& from, const fs::path& to)
     std::ofstream(to, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
 }
 
+// Every test case of a test program runs in a process of its own, so the movies are kept for the
+// processes of the same build: in a folder named after the program's path and build time. Each movie is
+// written under a temporary name and renamed into place, so processes running at once never see half of one.
+fs::path sharedFolder()
+{
+    std::error_code error;
+    fs::path program = fs::read_symlink("/proc/self/exe", error);
+    auto built = error ? 0 : fs::last_write_time(program, error).time_since_epoch().count();
+    fs::path root = fs::temp_directory_path()
+                    / ("tarvel-media-fixtures-" + std::to_string(getuid()) + "-"
+                       + std::to_string(std::hash<std::string>{}(program.string())));
+    std::string build = std::to_string(built);
+    for (const auto& entry : fs::directory_iterator(root, error))
+        if (entry.path().filename() != build)
+            fs::remove_all(entry.path(), error); // movies of an earlier build of this program
+    fs::create_directories(root / build);
+    return root / build;
+}
+
 class FixtureFolder {
 public:
     FixtureFolder()
     {
-        av_log_set_level(AV_LOG_ERROR);
+        av_log_set_level(AV_LOG_FATAL);
+        shared_ = sharedFolder();
         std::string pattern = (fs::temp_directory_path() / "tarvel-media-XXXXXX").string();
-        KIT_ASSERT(mkdtemp(pattern.data()) != nullptr, "could not create the fixture folder");
-        root_ = pattern;
+        KIT_ASSERT(mkdtemp(pattern.data()) != nullptr, "could not create the scratch folder");
+        scratch_ = pattern;
     }
     ~FixtureFolder()
     {
         std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        fs::remove_all(scratch_, ignored);
     }
 
     const std::string& path(Fixture fixture)
@@ -119,12 +141,18 @@ public:
         auto found = paths_.find(fixture);
         if (found != paths_.end())
             return found->second;
-        fs::path file = root_ / nameOf(fixture);
-        write(fixture, file);
+        fs::path file = shared_ / nameOf(fixture);
+        if (!fs::exists(file)) {
+            fs::path partial = scratch_ / nameOf(fixture);
+            write(fixture, partial);
+            std::error_code error;
+            fs::rename(partial, file, error);
+            KIT_ASSERT(!error || fs::exists(file), "could not keep a fixture movie: " + error.message());
+        }
         return paths_.emplace(fixture, file.string()).first->second;
     }
 
-    std::string directory() const { return root_.string(); }
+    std::string directory() const { return scratch_.string(); }
 
 private:
     void write(Fixture fixture, const fs::path& file)
@@ -134,7 +162,7 @@ private:
             return;
         }
         if (fixture == Fixture::truncated || fixture == Fixture::truncatedData) {
-            fs::path whole = root_ / ("whole-" + nameOf(fixture));
+            fs::path whole = scratch_ / ("whole-" + nameOf(fixture));
             writeOrDie(whole, specFor(fixture));
             keepFirstHalf(whole, file);
             return;
@@ -149,7 +177,8 @@ private:
                                      + (written.ok() ? std::string() : written.error().localizedDescription));
     }
 
-    fs::path root_;
+    fs::path shared_;
+    fs::path scratch_;
     std::mutex mutex_;
     std::map<Fixture, std::string> paths_;
 };
@@ -178,3 +207,12 @@ std::string MediaFixtures::directory()
 }
 
 } // namespace kit::testing
+
+#if defined(__SANITIZE_ADDRESS__)
+// x265 loses its frame filters' buffers when it closes; not ours to fix. Weak, so that the graphics
+// runtime's list (which names x265 too) wins where both are linked.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libx265.so\n";
+}
+#endif

@@ -26,12 +26,13 @@ enum class Fixture {
     notAMovie,         // text named .mov
 };
 
-// The fixture movies, written once per process into a temporary folder that goes away at exit.
+// The fixture movies, written on first use and shared by the processes of one build of a test program
+// (ctest runs each case in its own process) in the temporary folder.
 class MediaFixtures {
 public:
     static const std::string& path(Fixture fixture);
     static MovieSpec spec(Fixture fixture);
-    // A folder for a test's own files, inside the fixture folder.
+    // A folder for a test's own files; it goes away when the process ends.
     static std::string directory();
 };
 

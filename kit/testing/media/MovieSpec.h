@@ -16,7 +16,7 @@ struct MovieSpec {
     int frameCount = 90;
     // Clockwise turn the display matrix asks for: 0, 90 (a portrait phone video), 180 or 270.
     int rotation = 0;
-    // Frame durations cycle through 1/30, 1/60 and 1/20 s instead of the frame rate's.
+    // Frame durations cycle through 1/30, 1/60 and 1/20 s instead of the frame rate's (no B-frames).
     bool variableFrameRate = false;
     bool video = true;
     bool sound = false; // a 440 Hz AAC sine as long as the video (or one second without video)
@@ -24,6 +24,9 @@ struct MovieSpec {
     FixtureColor color = FixtureColor::bt709;
     int keyFrameInterval = 15;
     bool moovFirst = false; // the movie's index before its data, as a streaming-ready file has it
+    // A moving, slightly noisy background, so that frames cost what camera frames cost to decode.
+    bool textured = false;
+    int encoderThreads = 2;
 
     // Presentation time of frame `index`, and the end of the last frame.
     MediaTime frameTime(int index) const;

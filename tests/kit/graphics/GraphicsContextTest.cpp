@@ -130,6 +130,33 @@ TEST(GraphicsContext, DrawsAnImageStretchedWithAlpha)
     expectColor(image, 35, 15, redPixel);
 }
 
+TEST(GraphicsContext, AnImageDrawnAtItsOwnSizeAndScaleKeepsEveryPixel)
+{
+    GraphicsContext source({10, 5}, 3);
+    source.fillRect({0, 0, 10, 5}, Color::rgba(0.2, 0.4, 0.6, 0.7));
+    source.drawText("18", {0, 0, 10, 5}, TextStyle{Font::systemFont(4), Color::white()});
+    Image frame = source.image();
+
+    GraphicsContext copy(frame.size(), frame.scale());
+    copy.drawImage(frame, {{0, 0}, frame.size()});
+    EXPECT_EQ(copy.image(), frame);
+}
+
+TEST(GraphicsContext, AFrameOverATranslucentRoundedBackgroundStaysOpaque)
+{
+    GraphicsContext source({40, 20}, 2);
+    source.fillRect({15, 5, 10, 10}, Color::black());
+    Image frame = source.image();
+
+    GraphicsContext tinted(frame.size(), frame.scale());
+    tinted.fillRoundedRect({{0, 0}, frame.size()}, 6, Color::white().withAlphaComponent(0.35));
+    tinted.drawImage(frame, {{0, 0}, frame.size()});
+    Image image = tinted.image();
+    expectColor(image, 0, 0, clearPixel);             // outside the rounded corner
+    expectColor(image, 4, 20, {1, 1, 1, 0.35});       // the background
+    expectColor(image, 40, 20, {0, 0, 0, 1});         // the frame's own pixels, fully opaque
+}
+
 TEST(GraphicsContext, TintsTemplateImagesOnly)
 {
     Image shape = solidImage({4, 4}, 1, {0.2, 0.8, 0.2, 0.6});

@@ -1,5 +1,6 @@
 #include "kit/media/MediaTime.h"
 #include "kit/media/TimeRange.h"
+#include "tests/kit/media/MediaPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,331 @@
+#include "kit/foundation/UserDefaults.h"
+
+#include "kit/foundation/Console.h"
+#include "kit/foundation/PropertyListSerialization.h"
+#include "kit/foundation/XdgDirectories.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace kit {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::int64_t> wholeInteger(std::string_view text)
+{
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> wholeReal(std::string_view text)
+{
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::int64_t truncated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9.2233720368547758e18)
+        return std::numeric_limits<std::int64_t>::max();
+    if (value <= -9.2233720368547758e18)
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(value);
+}
+
+std::optional<double> numberOf(const PropertyList& value)
+{
+    if (auto* integer = value.asInteger())
+        return double(*integer);
+    if (auto* real = value.asReal())
+        return *real;
+    if (auto* boolean = value.asBoolean())
+        return *boolean ? 1.0 : 0.0;
+    if (auto* string = value.asString())
+        return wholeReal(*string);
+    return std::nullopt;
+}
+
+std::string utcStamp()
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm parts{};
+    ::gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+struct ReadOutcome {
+    bool exists = false;
+    std::string bytes;
+    std::string failure; // empty when read
+};
+
+ReadOutcome readWholeFile(const fs::path& file)
+{
+    ReadOutcome outcome;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(file, error)))
+        return outcome;
+    outcome.exists = true;
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        outcome.failure = std::strerror(errno);
+        return outcome;
+    }
+    std::stringstream contents;
+    contents << stream.rdbuf();
+    if (stream.bad())
+        outcome.failure = "read error";
+    outcome.bytes = contents.str();
+    return outcome;
+}
+
+void writeStandardStoreAtExit()
+{
+    UserDefaults::standard().synchronize();
+}
+
+} // namespace
+
+UserDefaults& UserDefaults::standard()
+{
+    static UserDefaults* store = [] {
+        auto* created = new UserDefaults; // never destroyed: it may be written during static destruction
+        created->load(defaultFile());
+        std::atexit(writeStandardStoreAtExit);
+        return created;
+    }();
+    return *store;
+}
+
+void UserDefaults::resetStandard(std::optional<fs::path> file)
+{
+    auto& store = standard();
+    store.synchronize();
+    store.load(file ? *file : defaultFile());
+}
+
+fs::path UserDefaults::defaultFile()
+{
+    return xdg::configHome() / "tarvel" / "defaults.plist";
+}
+
+void UserDefaults::load(fs::path file)
+{
+    std::lock_guard lock(mutex_);
+    file_ = std::move(file);
+    values_.clear();
+    unsaved_ = false;
+    failureReported_ = false;
+    crash_ = SimulatedCrash::none;
+    removeLeftoverTemporaryFiles();
+
+    const ReadOutcome read = readWholeFile(file_);
+    if (!read.exists)
+        return;
+    if (!read.failure.empty())
+        return moveAside(read.failure);
+    auto parsed = PropertyListSerialization::propertyList(read.bytes);
+    if (!parsed)
+        return moveAside(parsed.error().localizedDescription);
+    auto* dictionary = parsed.value().asDictionary();
+    if (!dictionary)
+        return moveAside("its top level is not a dictionary");
+    values_ = *dictionary;
+}
+
+// Keeps a file that cannot be read where the user can find it, so that it is never silently lost.
+void UserDefaults::moveAside(const std::string& reason)
+{
+    fs::path aside = file_.string() + ".unreadable-" + utcStamp();
+    std::error_code error;
+    for (int attempt = 2; fs::exists(fs::symlink_status(aside, error)); ++attempt)
+        aside = file_.string() + ".unreadable-" + utcStamp() + "-" + std::to_string(attempt);
+    fs::rename(file_, aside, error);
+    if (error) {
+        console::print("Could not read the defaults file " + file_.string() + " (" + reason
+            + ") nor move it aside (" + error.message() + "); the defaults start empty.");
+        return;
+    }
+    console::print("Could not read the defaults file " + file_.string() + " (" + reason + "); it was kept as "
+        + aside.string() + " and the defaults start empty.");
+}
+
+// Temporary files are left only by a crash in the middle of a write; the file they were meant to
+// replace is still whole.
+void UserDefaults::removeLeftoverTemporaryFiles() const
+{
+    std::error_code error;
+    const std::string prefix = temporaryFilePrefix(file_);
+    for (auto& entry : fs::directory_iterator(file_.parent_path(), error)) {
+        if (entry.path().filename().string().starts_with(prefix))
+            fs::remove(entry.path(), error);
+    }
+}
+
+void UserDefaults::writeLocked()
+{
+    std::error_code error;
+    fs::create_directories(file_.parent_path(), error);
+    auto written = writeFileAtomically(file_, PropertyListSerialization::xmlData(values_), crash_);
+    // After a simulated crash the process counts as dead: nothing is retried.
+    unsaved_ = !written.ok() && crash_ == SimulatedCrash::none;
+    if (written.ok()) {
+        failureReported_ = false;
+    } else if (unsaved_ && !failureReported_) {
+        failureReported_ = true;
+        console::print("Could not save the defaults to " + file_.string() + ": " + written.error().localizedDescription);
+    }
+}
+
+std::optional<PropertyList> UserDefaults::object(const std::string& key) const
+{
+    std::lock_guard lock(mutex_);
+    auto found = values_.find(key);
+    if (found == values_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const
+{
+    auto value = object(key);
+    if (!value)
+        return std::nullopt;
+    if (auto* string = value->asString())
+        return *string;
+    if (auto* integer = value->asInteger())
+        return std::to_string(*integer);
+    if (auto* boolean = value->asBoolean())
+        return *boolean ? "1" : "0";
+    if (auto* real = value->asReal()) {
+        char text[64];
+        auto result = std::to_chars(text, text + sizeof text, *real);
+        return std::string(text, result.ptr);
+    }
+    return std::nullopt;
+}
+
+std::int64_t UserDefaults::integerForKey(const std::string& key) const
+{
+    auto value = object(key);
+    if (!value)
+        return 0;
+    if (auto* integer = value->asInteger())
+        return *integer;
+    if (auto* string = value->asString())
+        return wholeInteger(*string).value_or(truncated(wholeReal(*string).value_or(0)));
+    return truncated(numberOf(*value).value_or(0));
+}
+
+bool UserDefaults::boolForKey(const std::string& key) const
+{
+    auto value = object(key);
+    if (!value)
+        return false;
+    if (auto* string = value->asString()) {
+        if (equalsIgnoringCase(*string, "yes") || equalsIgnoringCase(*string, "true"))
+            return true;
+    }
+    return numberOf(*value).value_or(0) != 0;
+}
+
+double UserDefaults::doubleForKey(const std::string& key) const
+{
+    auto value = object(key);
+    return value ? numberOf(*value).value_or(0) : 0;
+}
+
+std::optional<PropertyList::Array> UserDefaults::arrayForKey(const std::string& key) const
+{
+    auto value = object(key);
+    if (!value || !value->asArray())
+        return std::nullopt;
+    return *value->asArray();
+}
+
+std::optional<std::vector<std::string>> UserDefaults::stringArrayForKey(const std::string& key) const
+{
+    auto value = object(key);
+    return value ? value->stringArray() : std::nullopt;
+}
+
+std::optional<PropertyList::Dictionary> UserDefaults::dictionaryForKey(const std::string& key) const
+{
+    auto value = object(key);
+    if (!value || !value->asDictionary())
+        return std::nullopt;
+    return *value->asDictionary();
+}
+
+std::optional<Data> UserDefaults::dataForKey(const std::string& key) const
+{
+    auto value = object(key);
+    if (!value || !value->asData())
+        return std::nullopt;
+    return *value->asData();
+}
+
+void UserDefaults::set(PropertyList value, const std::string& key)
+{
+    std::lock_guard lock(mutex_);
+    values_.insert_or_assign(key, std::move(value));
+    writeLocked();
+}
+
+void UserDefaults::removeObject(const std::string& key)
+{
+    std::lock_guard lock(mutex_);
+    if (values_.erase(key) > 0 || unsaved_)
+        writeLocked();
+}
+
+bool UserDefaults::synchronize()
+{
+    std::lock_guard lock(mutex_);
+    if (unsaved_)
+        writeLocked();
+    return !unsaved_;
+}
+
+fs::path UserDefaults::file() const
+{
+    std::lock_guard lock(mutex_);
+    return file_;
+}
+
+void UserDefaults::setSimulatedCrashForTesting(SimulatedCrash crash)
+{
+    std::lock_guard lock(mutex_);
+    crash_ = crash;
+}
+
+} // namespace kit

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "kit/foundation/AtomicFile.h"
+#include "kit/foundation/PropertyList.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+// The user-defaults store: a dictionary of property-list values kept in an XML property list,
+// tarvel/defaults.plist in the XDG config folder. Every change replaces the file atomically, so a crash
+// leaves the previous file whole; a write that fails (a full disk) keeps the value in memory, is reported
+// once on the console and is retried by the next change, by `synchronize` and at exit. A file that cannot
+// be read is moved aside (defaults.plist.unreadable-<UTC time>), reported with one console line, and the
+// store starts empty. Safe from any thread.
+//
+// `object` returns a value as it was stored. The typed getters read only what plainly is that type:
+// integers, reals and Booleans stand for one another (the platform keeps them as one number type), and a
+// string counts when it wholly spells a number ("12", "-3", "2.5") or, for `boolForKey`, "YES"/"true"
+// (any case). Anything else reads as absent: 0, false, 0.0 or nothing.
+class UserDefaults {
+public:
+    static UserDefaults& standard();
+    // Points the standard store at `file` (by default the XDG location, read from the environment now)
+    // and loads it afresh. The harness calls this after giving each test a home of its own.
+    static void resetStandard(std::optional<std::filesystem::path> file = std::nullopt);
+    static std::filesystem::path defaultFile();
+
+    std::optional<PropertyList> object(const std::string& key) const;
+    std::optional<std::string> stringForKey(const std::string& key) const;
+    std::int64_t integerForKey(const std::string& key) const;
+    bool boolForKey(const std::string& key) const;
+    double doubleForKey(const std::string& key) const;
+    std::optional<PropertyList::Array> arrayForKey(const std::string& key) const;
+    // Nothing unless the value is an array whose every element is a string.
+    std::optional<std::vector<std::string>> stringArrayForKey(const std::string& key) const;
+    std::optional<PropertyList::Dictionary> dictionaryForKey(const std::string& key) const;
+    std::optional<Data> dataForKey(const std::string& key) const;
+
+    void set(PropertyList value, const std::string& key);
+    void removeObject(const std::string& key);
+    // True when everything set so far is on disk.
+    bool synchronize();
+
+    std::filesystem::path file() const;
+    // Makes every later write stop where a crash would: the new file written, the old one not yet replaced.
+    void setSimulatedCrashForTesting(SimulatedCrash crash);
+
+private:
+    UserDefaults() = default;
+    void load(std::filesystem::path file);
+    void moveAside(const std::string& reason);
+    void removeLeftoverTemporaryFiles() const;
+    void writeLocked();
+
+    mutable std::mutex mutex_;
+    std::filesystem::path file_;
+    PropertyList::Dictionary values_;
+    bool unsaved_ = false;
+    bool failureReported_ = false;
+    SimulatedCrash crash_ = SimulatedCrash::none;
+};
+
+} // namespace kit

@@ -1,0 +1,223 @@
+#include "TemporaryFolder.h"
+
+#include "kit/foundation/Console.h"
+#include "kit/foundation/KeyedArchiver.h"
+#include "kit/foundation/KeyedUnarchiver.h"
+#include "kit/foundation/PropertyListSerialization.h"
+#include "kit/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace kit {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::writeFile;
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override { UserDefaults::resetStandard(file()); }
+    void TearDown() override { UserDefaults::resetStandard(home.path() / "unused" / "defaults.plist"); }
+
+    fs::path file() const { return home.path() / "tarvel" / "defaults.plist"; }
+    // What a new process would find.
+    void relaunch() { UserDefaults::resetStandard(file()); }
+    std::vector<std::string> namesInFolder() const
+    {
+        std::vector<std::string> names;
+        for (auto& entry : fs::directory_iterator(file().parent_path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    testing::TemporaryFolder home;
+    UserDefaults& defaults = UserDefaults::standard();
+};
+
+TEST_F(UserDefaultsTest, EveryChangeIsOnDiskAtOnce)
+{
+    const std::vector<std::string> scores{"3", "4", "4", "6", "4", "5", "4", "3", "4", "0"};
+    defaults.set(2, "userInterfaceStyle");
+    defaults.set(scores, "scoreArray");
+    defaults.set(std::map<std::string, std::string>{{"Augusta National Golf Club", "golfCourse0"}}, "savedCourses");
+    defaults.set(true, "exportDone");
+    defaults.set("Ünïcødé ⛳", "newCellName");
+    defaults.set(1, "gone");
+    defaults.removeObject("gone");
+    relaunch();
+    EXPECT_EQ(defaults.integerForKey("userInterfaceStyle"), 2);
+    EXPECT_EQ(defaults.stringArrayForKey("scoreArray"), scores);
+    EXPECT_EQ(*defaults.dictionaryForKey("savedCourses")->at("Augusta National Golf Club").asString(), "golfCourse0");
+    EXPECT_TRUE(defaults.boolForKey("exportDone"));
+    EXPECT_EQ(defaults.stringForKey("newCellName"), "Ünïcødé ⛳");
+    EXPECT_FALSE(defaults.object("gone").has_value());
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(namesInFolder(), std::vector<std::string>{"defaults.plist"});
+}
+
+TEST_F(UserDefaultsTest, AbsentValuesReadAsZeroFalseOrNothing)
+{
+    EXPECT_EQ(defaults.integerForKey("imagesSaved"), 0);
+    EXPECT_FALSE(defaults.boolForKey("exportDone"));
+    EXPECT_EQ(defaults.doubleForKey("x"), 0.0);
+    EXPECT_FALSE(defaults.object("x").has_value());
+    EXPECT_FALSE(defaults.stringForKey("newCellName").has_value());
+    EXPECT_FALSE(defaults.stringArrayForKey("scoreArray").has_value());
+    EXPECT_FALSE(defaults.dataForKey("dragAndDropData").has_value());
+    EXPECT_FALSE(fs::exists(file())) << "reading creates nothing";
+}
+
+TEST_F(UserDefaultsTest, WrongTypedValuesAreKeptAndNeverReadAsSomethingElse)
+{
+    defaults.set("seven", "userInterfaceStyle");
+    defaults.set(PropertyList::Array{"3", 4, "5"}, "scoreArray");
+    defaults.set(std::vector<std::string>{"a"}, "exportDone");
+    defaults.set(Data{1, 2, 3}, "newCellName");
+    defaults.set(std::map<std::string, std::string>{}, "imageDict");
+
+    EXPECT_EQ(*defaults.object("userInterfaceStyle")->asString(), "seven");
+    EXPECT_EQ(defaults.integerForKey("userInterfaceStyle"), 0);
+    EXPECT_FALSE(defaults.stringArrayForKey("scoreArray").has_value());
+    EXPECT_EQ(defaults.arrayForKey("scoreArray")->size(), 3u);
+    EXPECT_FALSE(defaults.boolForKey("exportDone"));
+    EXPECT_FALSE(defaults.stringForKey("newCellName").has_value());
+    EXPECT_FALSE(defaults.arrayForKey("imageDict").has_value());
+    EXPECT_FALSE(defaults.dataForKey("scoreArray").has_value());
+}
+
+TEST_F(UserDefaultsTest, NumbersAndNumericStringsReadAcrossNumberTypes)
+{
+    struct Case {
+        PropertyList stored;
+        std::int64_t integer;
+        double real;
+        bool boolean;
+        const char* string;
+    };
+    const Case cases[] = {
+        {7, 7, 7.0, true, "7"},
+        {2.9, 2, 2.9, true, "2.9"},
+        {-2.9, -2, -2.9, true, "-2.9"},
+        {true, 1, 1.0, true, "1"},
+        {false, 0, 0.0, false, "0"},
+        {"12", 12, 12.0, true, "12"},
+        {"-3", -3, -3.0, true, "-3"},
+        {"2.5", 2, 2.5, true, "2.5"},
+        {"YES", 0, 0.0, true, "YES"},
+        {"true", 0, 0.0, true, "true"},
+        {"12abc", 0, 0.0, false, "12abc"},
+        {"", 0, 0.0, false, ""},
+        {1e300, std::numeric_limits<std::int64_t>::max(), 1e300, true, "1e+300"},
+    };
+    for (auto& c : cases) {
+        defaults.set(c.stored, "key");
+        EXPECT_EQ(defaults.integerForKey("key"), c.integer) << c.string;
+        EXPECT_EQ(defaults.doubleForKey("key"), c.real) << c.string;
+        EXPECT_EQ(defaults.boolForKey("key"), c.boolean) << c.string;
+        EXPECT_EQ(defaults.stringForKey("key"), c.string);
+    }
+}
+
+TEST_F(UserDefaultsTest, KeyedArchivesRoundTripThroughTheStore)
+{
+    const std::vector<std::string> names{"Augusta National Golf Club", "Pebble Beach"};
+    defaults.set(KeyedArchiver::archivedData(names), "dragAndDropData");
+    relaunch();
+    auto data = defaults.dataForKey("dragAndDropData");
+    ASSERT_TRUE(data.has_value());
+    auto decoded = KeyedUnarchiver::unarchiveTopLevelObject(*data);
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(decoded.value().stringArray(), names);
+}
+
+TEST_F(UserDefaultsTest, UnreadableFileIsMovedAsideWithOneLineAndTheStoreStartsEmpty)
+{
+    const std::string good = PropertyListSerialization::xmlData(PropertyList::Dictionary{{"videosSaved", 3}});
+    const std::vector<std::string> broken = {
+        good.substr(0, good.size() / 2),
+        "garbage \x01\x02\x03",
+        "",
+        PropertyListSerialization::xmlData(std::vector<std::string>{"not", "a", "dictionary"}),
+    };
+    for (auto& contents : broken) {
+        fs::remove_all(file().parent_path());
+        fs::create_directories(file().parent_path());
+        writeFile(file(), contents);
+        console::Capture console;
+        relaunch();
+        ASSERT_EQ(console.lines().size(), 1u);
+        EXPECT_NE(console.lines()[0].find("defaults.plist"), std::string::npos);
+        EXPECT_FALSE(defaults.object("videosSaved").has_value());
+
+        auto names = namesInFolder();
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_TRUE(names[0].starts_with("defaults.plist.unreadable-")) << names[0];
+        EXPECT_EQ(readFile(file().parent_path() / names[0]), contents) << "the unreadable file is kept as it was";
+
+        defaults.set(1, "videosSaved");
+        relaunch();
+        EXPECT_EQ(defaults.integerForKey("videosSaved"), 1);
+    }
+}
+
+TEST_F(UserDefaultsTest, CrashBeforeReplacingLeavesTheOldFileWhole)
+{
+    defaults.set(std::vector<std::string>{"475", "566"}, "yardsArray");
+    const std::string before = readFile(file());
+    defaults.setSimulatedCrashForTesting(SimulatedCrash::beforeReplacing);
+    defaults.set(std::vector<std::string>{"999"}, "yardsArray");
+    defaults.set(5, "videosSaved");
+    EXPECT_EQ(readFile(file()), before);
+    EXPECT_GT(namesInFolder().size(), 1u) << "the new file was written beside the old one";
+
+    relaunch();
+    EXPECT_EQ(defaults.stringArrayForKey("yardsArray"), (std::vector<std::string>{"475", "566"}));
+    EXPECT_FALSE(defaults.object("videosSaved").has_value());
+    EXPECT_EQ(namesInFolder(), std::vector<std::string>{"defaults.plist"}) << "leftovers are cleared";
+}
+
+TEST_F(UserDefaultsTest, FailedWriteKeepsTheValueReportsOnceAndIsRetried)
+{
+    defaults.set("small", "a");
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous;
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = 1024;
+    console::Capture console;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    defaults.set(std::string(4096, 'x'), "big");
+    defaults.set("more", "b");
+    const bool synchronizedWhileFull = defaults.synchronize();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(synchronizedWhileFull);
+    EXPECT_EQ(console.lines().size(), 1u);
+    EXPECT_EQ(defaults.stringForKey("b"), "more");
+    EXPECT_NE(readFile(file()).find("small"), std::string::npos) << "the old file is intact";
+
+    EXPECT_TRUE(defaults.synchronize());
+    relaunch();
+    EXPECT_EQ(defaults.stringForKey("big")->size(), 4096u);
+    EXPECT_EQ(defaults.stringForKey("b"), "more");
+}
+
+TEST_F(UserDefaultsTest, DefaultLocationFollowsTheConfigHome)
+{
+    {
+        testing::ScopedEnvironment config("XDG_CONFIG_HOME", home.path().string());
+        EXPECT_EQ(UserDefaults::defaultFile(), home.path() / "tarvel" / "defaults.plist");
+    }
+    testing::ScopedEnvironment relative("XDG_CONFIG_HOME", "relative/path");
+    testing::ScopedEnvironment userHome("HOME", "/home/golfer");
+    EXPECT_EQ(UserDefaults::defaultFile(), fs::path("/home/golfer/.config/tarvel/defaults.plist"));
+}
+
+} // namespace
+} // namespace kit
