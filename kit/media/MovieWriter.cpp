@@ -1,6 +1,7 @@
 #include "kit/media/MovieWriter.h"
 
 #include "kit/graphics/ImageData.h"
+#include "kit/media/MediaError.h"
 #include "kit/media/ffmpeg/AacEncoder.h"
 #include "kit/media/ffmpeg/FFmpegError.h"
 #include "kit/media/ffmpeg/H264Encoder.h"
@@ -41,6 +42,9 @@ struct MovieWriter::Parts {
 Result<std::unique_ptr<MovieWriter>> MovieWriter::create(const std::string& path, const MovieVideoSettings& video,
                                                          std::optional<MovieAudioSettings> audio)
 {
+    // 4:2:0 H.264 has no odd picture sizes: its cropping counts in pairs of samples.
+    if (video.width < 2 || video.height < 2 || video.width % 2 || video.height % 2)
+        return mediaError(MediaErrorCode::unknown, "The movie's size must be even and at least 2 × 2");
     auto parts = std::make_unique<Parts>();
     auto file = MovieFile::create(path);
     if (!file)

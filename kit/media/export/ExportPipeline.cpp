@@ -121,6 +121,7 @@ Result<void> ExportPipeline::prepare()
         return mediaError(MediaErrorCode::noFrameAtTime, "The composition is empty");
     if (!plan_.frameDuration.isNumeric() || plan_.frameDuration.value <= 0)
         return mediaError(MediaErrorCode::unknown, "The video composition has no frame duration");
+    // 4:2:0 H.264 has no odd picture sizes: its cropping counts in pairs of samples.
     if (plan_.renderWidth < 2 || plan_.renderHeight < 2 || plan_.renderWidth % 2 || plan_.renderHeight % 2)
         return mediaError(MediaErrorCode::unknown, "The render size must be even and at least 2 × 2");
     if (!placeFrame(plan_.transform, plan_.naturalSize))

@@ -138,5 +138,18 @@ TEST(ExportPictureTest, PhoneFormatsExportAtExactlyTheRenderSize)
     }
 }
 
+TEST(ExportPictureTest, AnOddRenderSizeFailsWithAClearError)
+{
+    testing::ExportRequest request;
+    request.source = MediaFixtures::path(Fixture::landscape);
+    request.output = outputPath("odd");
+    request.render = {107, 191};
+    auto outcome = testing::runExport(request);
+    EXPECT_EQ(outcome.status, ExportSessionStatus::failed);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->localizedDescription, "The render size must be even and at least 2 × 2");
+    EXPECT_FALSE(fs::exists(request.output));
+}
+
 } // namespace
 } // namespace kit

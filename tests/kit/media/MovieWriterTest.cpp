@@ -99,6 +99,16 @@ TEST_F(MovieWriterTest, WritesH264AndAacThatFfprobeReads)
     EXPECT_EQ(filesInFolder(), std::vector<fs::path>{folder / "out.mov"});
 }
 
+TEST_F(MovieWriterTest, AnOddPictureSizeIsRefused)
+{
+    MovieVideoSettings settings = smallVideo();
+    settings.width = 63;
+    auto writer = MovieWriter::create((folder / "odd.mov").string(), settings);
+    ASSERT_FALSE(writer);
+    EXPECT_EQ(writer.error().localizedDescription, "The movie's size must be even and at least 2 × 2");
+    EXPECT_TRUE(filesInFolder().empty());
+}
+
 TEST_F(MovieWriterTest, WritesThePreferredTransformAsTheTrackMatrix)
 {
     std::string path = (folder / "rotated.mov").string();
