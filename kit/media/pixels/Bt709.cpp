@@ -56,38 +56,57 @@ namespace {
 struct PackedBgra {
     const uint8_t* bgra;
     int stride;
-    Rgba operator()(int x, int y) const { return at(bgra + static_cast<long>(y) * stride, x); }
+    struct Row {
+        const uint8_t* p;
+        int r(int x) const { return p[4 * x + 2]; }
+        int g(int x) const { return p[4 * x + 1]; }
+        int b(int x) const { return p[4 * x]; }
+    };
+    Row row(int y) const { return {bgra + static_cast<long>(y) * stride}; }
 };
 
 struct PlanarGbr {
     const uint8_t* const* planes;
     const int* strides;
-    Rgba operator()(int x, int y) const
+    struct Row {
+        const uint8_t *gp, *bp, *rp;
+        int r(int x) const { return rp[x]; }
+        int g(int x) const { return gp[x]; }
+        int b(int x) const { return bp[x]; }
+    };
+    Row row(int y) const
     {
-        return {planes[2][static_cast<long>(y) * strides[2] + x], planes[0][static_cast<long>(y) * strides[0] + x],
-                planes[1][static_cast<long>(y) * strides[1] + x], 255};
+        return {planes[0] + static_cast<long>(y) * strides[0], planes[1] + static_cast<long>(y) * strides[1],
+                planes[2] + static_cast<long>(y) * strides[2]};
     }
 };
 
-template <class Source>
-void convert(const Source& source, int width, int height, PlaneSet out)
+inline uint8_t lumaOf(int r, int g, int b)
 {
-    for (int y = 0; y < height; ++y) {
-        uint8_t* luma = out.data[0] + static_cast<long>(y) * out.stride[0];
-        for (int x = 0; x < width; ++x) {
-            Rgba p = source(x, y);
-            luma[x] = static_cast<uint8_t>((yR * p.r + yG * p.g + yB * p.b + (16 << 16) + 32768) >> 16);
-        }
-    }
+    return static_cast<uint8_t>((yR * r + yG * g + yB * b + (16 << 16) + 32768) >> 16);
+}
+
+// Two rows at a time: each pixel is read once for its luma and its share of the chroma block.
+template <class Rows>
+void convert(const Rows& rows, int width, int height, PlaneSet out)
+{
     for (int y = 0; y < height; y += 2) {
+        bool pair = y + 1 < height;
+        auto top = rows.row(y), bottom = rows.row(pair ? y + 1 : y);
+        uint8_t* luma0 = out.data[0] + static_cast<long>(y) * out.stride[0];
+        uint8_t* luma1 = pair ? luma0 + out.stride[0] : luma0;
         uint8_t* cb = out.data[1] + static_cast<long>(y / 2) * out.stride[1];
         uint8_t* cr = out.data[2] + static_cast<long>(y / 2) * out.stride[2];
-        int y1 = y + 1 < height ? y + 1 : y;
         for (int x = 0; x < width; x += 2) {
             int x1 = x + 1 < width ? x + 1 : x;
-            Rgba p[4] = {source(x, y), source(x1, y), source(x, y1), source(x1, y1)};
-            int r = p[0].r + p[1].r + p[2].r + p[3].r, g = p[0].g + p[1].g + p[2].g + p[3].g;
-            int b = p[0].b + p[1].b + p[2].b + p[3].b;
+            int r0 = top.r(x), g0 = top.g(x), b0 = top.b(x), r1 = top.r(x1), g1 = top.g(x1), b1 = top.b(x1);
+            int r2 = bottom.r(x), g2 = bottom.g(x), b2 = bottom.b(x);
+            int r3 = bottom.r(x1), g3 = bottom.g(x1), b3 = bottom.b(x1);
+            luma0[x] = lumaOf(r0, g0, b0);
+            luma0[x1] = lumaOf(r1, g1, b1);
+            luma1[x] = lumaOf(r2, g2, b2);
+            luma1[x1] = lumaOf(r3, g3, b3);
+            int r = r0 + r1 + r2 + r3, g = g0 + g1 + g2 + g3, b = b0 + b1 + b2 + b3;
             cb[x / 2] = clampToByte((cbR * r + cbG * g + cbB * b + (128 << 18) + (1 << 17)) >> 18);
             cr[x / 2] = clampToByte((crR * r + crG * g + crB * b + (128 << 18) + (1 << 17)) >> 18);
         }
