@@ -1,9 +1,8 @@
 #include "kit/media/export/ExportPipeline.h"
 
 #include "kit/media/MediaError.h"
-#include "kit/media/export/FramePool.h"
 #include "kit/media/export/OverlayCompositor.h"
-#include "kit/media/export/PictureRenderer.h"
+#include "kit/media/export/PictureWorkers.h"
 #include "kit/media/ffmpeg/AacEncoder.h"
 #include "kit/media/ffmpeg/CodecContext.h"
 #include "kit/media/ffmpeg/Demuxer.h"
@@ -230,13 +229,43 @@ void ExportPipeline::composite()
     outputPictures_.finish();
 }
 
+// Conversions that cost more than a frame's time of one core get several threads; turning and
+// straight Y'CbCr scaling of the usual sizes keep to one, and to its memory.
+int ExportPipeline::pictureThreadCount(const FramePlacement& placement) const
+{
+    const AVCodecParameters* source = decoder_->stream()->codecpar;
+    bool hdr = source->color_trc == AVCOL_TRC_SMPTE2084 || source->color_trc == AVCOL_TRC_ARIB_STD_B67;
+    bool otherMatrix = source->color_space != AVCOL_SPC_BT709 &&
+                       !(source->color_space == AVCOL_SPC_UNSPECIFIED && source->height >= 720);
+    bool scaled = source->width != placement.scaledSourceWidth() || source->height != placement.scaledSourceHeight();
+    bool large = static_cast<int64_t>(placement.width) * placement.height > 1920 * 1088;
+    if (!hdr && !otherMatrix && !(scaled && large))
+        return 1;
+    return std::clamp(av_cpu_count() / 2, 1, 2);
+}
+
 Result<void> ExportPipeline::compositeFrames()
 {
-    FramePool pool(plan_.renderWidth, plan_.renderHeight);
-    PictureRenderer renderer(*placeFrame(plan_.transform, plan_.naturalSize), plan_.renderWidth, plan_.renderHeight);
+    FramePlacement placement = *placeFrame(plan_.transform, plan_.naturalSize);
+    PictureWorkers workers(pictureThreadCount(placement), placement, plan_.renderWidth, plan_.renderHeight);
     std::optional<OverlayCompositor> overlay;
     if (plan_.parentLayer && plan_.videoLayer)
         overlay.emplace(plan_.parentLayer, plan_.videoLayer, plan_.renderWidth, plan_.renderHeight);
+
+    int64_t taken = 0;
+    auto takeNext = [&]() -> Result<bool> {
+        auto rendered = workers.take(taken);
+        if (!rendered)
+            return false;
+        if (!rendered->ok())
+            return rendered->error();
+        ffmpeg::Frame output = std::move(*rendered).value();
+        MediaTime time = MediaTime::make(taken * plan_.frameDuration.value, plan_.frameDuration.timescale);
+        if (overlay)
+            overlay->composite(time.seconds(), output.get());
+        output->pts = taken++;
+        return outputPictures_.push(std::move(output));
+    };
 
     std::optional<SourcePicture> shown;
     std::optional<SourcePicture> next = sourcePictures_.pop();
@@ -250,16 +279,22 @@ Result<void> ExportPipeline::compositeFrames()
         const SourcePicture* picture = shown ? &*shown : next ? &*next : nullptr;
         if (!picture)
             return stopped() ? Result<void>() : mediaError(MediaErrorCode::decodeFailed, "The video has no pictures");
-        auto output = pool.acquire();
-        if (!output)
-            return output.error();
-        if (auto rendered = renderer.render(picture->frame.get(), output.value().get()); !rendered)
-            return rendered;
-        if (overlay)
-            overlay->composite(time.seconds(), output.value().get());
-        output.value()->pts = index;
-        if (!outputPictures_.push(std::move(output).value()))
-            break;
+        if (!workers.render(index, picture->frame.clone()))
+            return {};
+        if (index + 1 - taken < workers.count())
+            continue;
+        auto ok = takeNext();
+        if (!ok)
+            return ok.error();
+        if (!ok.value())
+            return {};
+    }
+    while (taken < outputFrames_ && !stopped()) {
+        auto ok = takeNext();
+        if (!ok)
+            return ok.error();
+        if (!ok.value())
+            return {};
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "kit/foundation/Result.h"
 #include "kit/media/export/BoundedQueue.h"
 #include "kit/media/export/ExportPlan.h"
+#include "kit/media/export/FramePlacement.h"
 #include "kit/media/ffmpeg/FFmpeg.h"
 
 #include <atomic>
@@ -50,6 +51,7 @@ private:
     void readVideo();
     void composite();
     Result<void> compositeFrames();
+    int pictureThreadCount(const FramePlacement& placement) const;
     Result<void> encodeVideo();
     void writeAudio();
     Result<void> copyAudio();

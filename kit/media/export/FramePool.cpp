@@ -6,6 +6,7 @@ namespace kit::exporting {
 
 Result<ffmpeg::Frame> FramePool::acquire()
 {
+    std::lock_guard lock(mutex_);
     ffmpeg::Frame* free = nullptr;
     for (auto& frame : frames_) {
         if (av_frame_is_writable(frame.get())) {
