@@ -128,10 +128,15 @@ TEST(ExportPictureTest, PhoneFormatsExportAtExactlyTheRenderSize)
         EXPECT_EQ(video["color_transfer"].toString(), "bt709");
         auto movie = testing::decodeMovie(request.output);
         ASSERT_FALSE(movie.frames.empty());
-        // The picture fills the render's width; its code reads back, white as white and black as black.
+        // The picture fills the render's width; every frame's code reads back in order (tone mapping
+        // runs on several threads), white as white and black as black.
         int top = int(std::lround((192 - 108.0 * 9 / 16) / 2)) + 2;
-        Image picture = detail::makeImage(detail::qimage(movie.frames.back()).copy(0, top, 108, 56), 1);
-        EXPECT_EQ(testing::readFrameNumber(picture), int(movie.frames.size()) - 1) << int(fixture);
+        auto pictureOf = [&](size_t k) {
+            return detail::makeImage(detail::qimage(movie.frames[k]).copy(0, top, 108, 56), 1);
+        };
+        for (size_t k = 0; k < movie.frames.size(); ++k)
+            EXPECT_EQ(testing::readFrameNumber(pictureOf(k)), int(k)) << "fixture " << int(fixture);
+        Image picture = pictureOf(movie.frames.size() - 1);
         double white = picture.pixel(3, 28).luma(), black = picture.pixel(104, 28).luma();
         EXPECT_GT(white, 0.75) << "fixture " << int(fixture);
         EXPECT_LT(black, 0.15) << "fixture " << int(fixture);
