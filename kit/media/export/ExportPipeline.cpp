@@ -3,13 +3,10 @@
 #include "kit/media/MediaError.h"
 #include "kit/media/export/OverlayCompositor.h"
 #include "kit/media/export/PictureWorkers.h"
-#include "kit/media/ffmpeg/AacEncoder.h"
-#include "kit/media/ffmpeg/CodecContext.h"
-#include "kit/media/ffmpeg/Demuxer.h"
+#include "kit/media/export/SoundTrackWriter.h"
 #include "kit/media/ffmpeg/FFmpegError.h"
 #include "kit/media/ffmpeg/H264Encoder.h"
 #include "kit/media/ffmpeg/MovieFile.h"
-#include "kit/media/ffmpeg/TimeConversion.h"
 #include "kit/media/ffmpeg/VideoDecoder.h"
 
 extern "C" {
@@ -43,12 +40,6 @@ int64_t frameCountCovering(const MediaTime& duration, const MediaTime& frameDura
                           static_cast<int64_t>(duration.timescale) * frameDuration.value, AV_ROUND_UP);
 }
 
-int aacSampleRate(int rate)
-{
-    const int supported[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000};
-    return std::find(std::begin(supported), std::end(supported), rate) != std::end(supported) ? rate : 48000;
-}
-
 } // namespace
 
 ExportPipeline::ExportPipeline(ExportPlan plan) : plan_(std::move(plan)) {}
@@ -65,8 +56,8 @@ void ExportPipeline::fail(const Error& error)
     stopped_ = true;
     sourcePictures_.cancel();
     outputPictures_.cancel();
-    if (running_ && audioDemuxer_)
-        audioDemuxer_->cancel();
+    if (running_ && sound_)
+        sound_->cancel();
     std::lock_guard lock(pacingMutex_);
     pacing_.notify_all();
 }
@@ -160,43 +151,12 @@ Result<void> ExportPipeline::prepare()
     videoStream_ = stream.value();
 
     if (plan_.hasAudio) {
-        if (auto audio = prepareAudio(); !audio)
-            return audio;
+        auto sound = SoundTrackWriter::create(plan_.audio, *file_);
+        if (!sound)
+            return sound.error();
+        sound_ = std::move(sound).value();
     }
     return file_->start();
-}
-
-Result<void> ExportPipeline::prepareAudio()
-{
-    auto demuxer = Demuxer::open(plan_.audio.path);
-    if (!demuxer)
-        return demuxer.error();
-    audioDemuxer_ = std::move(demuxer).value();
-    audioDemuxer_->selectStreams({plan_.audio.streamIndex});
-    AVStream* source = audioDemuxer_->stream(plan_.audio.streamIndex);
-    if (source->codecpar->codec_id == AV_CODEC_ID_AAC) {
-        auto stream = file_->addStream(source->codecpar, source->time_base);
-        if (!stream)
-            return stream.error();
-        audioStream_ = stream.value();
-        return {};
-    }
-    auto decoder = CodecContext::openDecoder(*source->codecpar, {1});
-    if (!decoder)
-        return decoder.error();
-    audioDecoder_ = std::move(decoder).value();
-    int channels = std::clamp(source->codecpar->ch_layout.nb_channels, 1, 2);
-    AacEncoderSettings settings{aacSampleRate(source->codecpar->sample_rate), channels, 64000 * channels,
-                                file_->needsGlobalHeader()};
-    auto encoder = AacEncoder::create(settings);
-    if (!encoder)
-        return encoder.error();
-    audioEncoder_ = std::move(encoder).value();
-    auto stream = file_->addStream(audioEncoder_->context());
-    if (!stream)
-        return stream.error();
-    audioStream_ = stream.value();
-    return {};
 }
 
 void ExportPipeline::readVideo()
@@ -342,91 +302,10 @@ void ExportPipeline::waitForVideoToCatchUp(double audioSeconds)
 
 void ExportPipeline::writeAudio()
 {
-    auto written = audioEncoder_ ? transcodeAudio() : copyAudio();
+    auto pace = [this](double seconds) { waitForVideoToCatchUp(seconds); };
+    auto written = sound_->write(pace, stopped_);
     if (!written && !stopped())
         fail(written.error());
-}
-
-Result<void> ExportPipeline::writeAudioPacket(AVPacket* packet, AVRational timeBase)
-{
-    double seconds = packet->dts == AV_NOPTS_VALUE ? 0 : packet->dts * av_q2d(timeBase);
-    waitForVideoToCatchUp(seconds);
-    if (stopped())
-        return {};
-    return file_->writePacket(packet, audioStream_, timeBase);
-}
-
-Result<void> ExportPipeline::copyAudio()
-{
-    AVRational timeBase = audioDemuxer_->stream(plan_.audio.streamIndex)->time_base;
-    int64_t begin = timestamp(plan_.audio.range.start, timeBase);
-    int64_t end = timestamp(plan_.audio.range.end(), timeBase);
-    int64_t shift = timestamp(plan_.audio.start, timeBase) - begin;
-    // From the track's start, the packets before it (the encoder's priming) are kept as they are.
-    bool trimsStart = plan_.audio.range.start > plan_.audio.mediaStart;
-    Packet packet;
-    while (!stopped()) {
-        auto more = audioDemuxer_->readPacket(packet);
-        if (!more)
-            return more.error();
-        if (!more.value())
-            break;
-        int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        if (pts != AV_NOPTS_VALUE && (pts >= end || (trimsStart && pts + packet->duration <= begin))) {
-            packet.unref();
-            continue;
-        }
-        if (packet->pts != AV_NOPTS_VALUE)
-            packet->pts += shift;
-        if (packet->dts != AV_NOPTS_VALUE)
-            packet->dts += shift;
-        auto written = writeAudioPacket(packet.get(), timeBase);
-        packet.unref();
-        if (!written)
-            return written;
-    }
-    return {};
-}
-
-Result<void> ExportPipeline::transcodeAudio()
-{
-    AVRational timeBase = audioDemuxer_->stream(plan_.audio.streamIndex)->time_base;
-    int64_t end = timestamp(plan_.audio.range.end(), timeBase);
-    AVRational encoderBase = audioEncoder_->timeBase();
-    PacketSink sink = [&](AVPacket* packet) { return writeAudioPacket(packet, encoderBase); };
-    Packet packet;
-    Frame samples;
-    bool draining = false;
-    while (!stopped()) {
-        if (!draining) {
-            auto more = audioDemuxer_->readPacket(packet);
-            if (!more)
-                return more.error();
-            draining = !more.value();
-            auto sent = audioDecoder_->sendPacket(draining ? nullptr : packet.get());
-            packet.unref();
-            if (!sent)
-                return sent.error();
-        }
-        for (;;) {
-            auto received = audioDecoder_->receiveFrame(samples.get());
-            if (!received)
-                return received.error();
-            if (received.value() != StreamStatus::ready)
-                break;
-            bool inRange = samples->pts == AV_NOPTS_VALUE || samples->pts < end;
-            if (inRange) {
-                if (auto encoded = audioEncoder_->append(samples.get(), sink); !encoded)
-                    return encoded;
-            }
-            samples.unref();
-        }
-        if (draining)
-            break;
-    }
-    if (stopped())
-        return {};
-    return audioEncoder_->finish(sink);
 }
 
 } // namespace kit::exporting

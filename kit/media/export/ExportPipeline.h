@@ -13,15 +13,14 @@
 #include <optional>
 
 namespace kit::ffmpeg {
-class AacEncoder;
-class CodecContext;
-class Demuxer;
 class H264Encoder;
 class MovieFile;
 class VideoDecoder;
 } // namespace kit::ffmpeg
 
 namespace kit::exporting {
+
+class SoundTrackWriter;
 
 // Writes the movie an export plan describes. Four stages run at once, joined by small bounded queues:
 // decoding (on the decoder's own threads), compositing (the picture placed in the render and the
@@ -47,16 +46,12 @@ private:
     };
 
     Result<void> prepare();
-    Result<void> prepareAudio();
     void readVideo();
     void composite();
     Result<void> compositeFrames();
     int pictureThreadCount(const FramePlacement& placement) const;
     Result<void> encodeVideo();
     void writeAudio();
-    Result<void> copyAudio();
-    Result<void> transcodeAudio();
-    Result<void> writeAudioPacket(AVPacket* packet, AVRational timeBase);
     void waitForVideoToCatchUp(double audioSeconds);
     void noteVideoWritten(double seconds);
     void fail(const Error& error);
@@ -68,10 +63,7 @@ private:
     std::unique_ptr<ffmpeg::VideoDecoder> decoder_;
     std::unique_ptr<ffmpeg::H264Encoder> encoder_;
     int videoStream_ = -1;
-    std::unique_ptr<ffmpeg::Demuxer> audioDemuxer_;
-    std::unique_ptr<ffmpeg::CodecContext> audioDecoder_;
-    std::unique_ptr<ffmpeg::AacEncoder> audioEncoder_;
-    int audioStream_ = -1;
+    std::unique_ptr<SoundTrackWriter> sound_;
 
     BoundedQueue<SourcePicture> sourcePictures_{1};
     BoundedQueue<ffmpeg::Frame> outputPictures_{1};
