@@ -209,6 +209,19 @@ TEST(ExportSessionTest, ACancelledExportEndsCancelledWithoutAMovie)
     EXPECT_TRUE(filesBeside(request.output).empty());
 }
 
+TEST(ExportSessionTest, AMovieCutShortFailsCleanly)
+{
+    // Its index promises three seconds; the data stops half way.
+    testing::ExportRequest request;
+    request.source = MediaFixtures::path(Fixture::truncatedData);
+    request.output = outputPath();
+    auto outcome = testing::runExport(request);
+    EXPECT_EQ(outcome.status, ExportSessionStatus::failed);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(mediaErrorCode(*outcome.error), MediaErrorCode::damagedFile) << describe(outcome);
+    EXPECT_TRUE(filesBeside(request.output).empty());
+}
+
 TEST(ExportSessionTest, OnlyTheHighestQualityPresetIsKnown)
 {
     auto composition = MutableComposition::make();
