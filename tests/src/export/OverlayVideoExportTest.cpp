@@ -82,6 +82,29 @@ TEST(OverlayVideoExportTest, AnOverlayAtTheTopOfThePreviewIsAtTheTopOfThePicture
     EXPECT_LT(aboveThePicture.red, 0.1);
 }
 
+TEST(OverlayVideoExportTest, APortraitVideoFillsThePortraitRender)
+{
+    auto source = openVideoForExport(MediaFixtures::path(Fixture::portrait));
+    ASSERT_TRUE(source);
+    OverlayExportRequest request;
+    request.source = source.value();
+    request.schedule = {{kit::testing::solidImage(4, 4, 0x00000000), kit::MediaTime::make(999, 1)}};
+    request.renderSize = {108, 192};
+    request.outputPath = outputPath();
+    auto exported = exportAndWait(request);
+    ASSERT_TRUE(exported) << exported.error().description();
+    auto movie = kit::testing::decodeMovie(request.outputPath);
+    ASSERT_FALSE(movie.frames.empty());
+    const kit::Image& frame = movie.frames.front();
+    EXPECT_EQ(frame.pixelWidth(), 108);
+    EXPECT_EQ(frame.pixelHeight(), 192);
+    // No bands: the turned picture reaches every edge, its red corner (stored top left) at the top right.
+    for (auto [x, y] : {std::pair{20, 1}, std::pair{20, 190}, std::pair{1, 96}, std::pair{106, 96}})
+        EXPECT_GT(pixelAt(frame, x, y).luma(), 0.08) << x << "," << y;
+    EXPECT_GT(pixelAt(frame, 104, 3).red, 0.6);
+    EXPECT_EQ(kit::testing::readFrameNumber(frame, 90), 0);
+}
+
 TEST(OverlayVideoExportTest, EachImageAppearsExactlyAtTheFrameOfItsStartSecond)
 {
     // The result screen's schedule: frame k starts at the k-th hole-end time, the last at 999 s.
