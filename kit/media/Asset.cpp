@@ -1,5 +1,6 @@
 #include "kit/media/Asset.h"
 
+#include "kit/media/MediaError.h"
 #include "kit/media/ffmpeg/Demuxer.h"
 #include "kit/media/ffmpeg/TrackFacts.h"
 
@@ -26,6 +27,15 @@ void Asset::setTracks(std::vector<std::shared_ptr<AssetTrack>> tracks, MediaTime
 {
     tracks_ = std::move(tracks);
     duration_ = duration;
+}
+
+std::shared_ptr<URLAsset> URLAsset::make(const URL& url, Options options)
+{
+    if (url.isFileURL())
+        return make(url.path(), options);
+    std::shared_ptr<URLAsset> asset(new URLAsset(url.absoluteString()));
+    asset->loadError_ = mediaError(MediaErrorCode::fileNotFound, "Only files can be read: " + url.absoluteString());
+    return asset;
 }
 
 std::shared_ptr<URLAsset> URLAsset::make(const std::string& path, Options options)

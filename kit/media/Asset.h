@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/foundation/Result.h"
+#include "kit/foundation/URL.h"
 #include "kit/media/AssetTrack.h"
 #include "kit/media/MediaTime.h"
 
@@ -41,8 +42,12 @@ public:
 
     static std::shared_ptr<URLAsset> make(const std::string& path, Options options);
     static std::shared_ptr<URLAsset> make(const std::string& path) { return make(path, Options{}); }
+    // Movies are read from files; any other URL gives an asset that failed to load.
+    static std::shared_ptr<URLAsset> make(const URL& url, Options options);
+    static std::shared_ptr<URLAsset> make(const URL& url) { return make(url, Options{}); }
 
     const std::string& path() const { return path_; }
+    URL url() const { return URL::fileURLWithPath(path_); }
     const std::optional<Error>& loadError() const { return loadError_; }
     bool isReadable() const { return !loadError_ && !tracks().empty(); }
 

@@ -1,6 +1,7 @@
 #include "kit/media/Player.h"
 
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Timer.h"
 #include "kit/media/Asset.h"
@@ -51,6 +52,11 @@ std::shared_ptr<Player> Player::make(std::shared_ptr<PlayerItem> item)
 std::shared_ptr<Player> Player::make(const std::string& path)
 {
     return make(PlayerItem::make(URLAsset::make(path)));
+}
+
+std::shared_ptr<Player> Player::make(const URL& url)
+{
+    return make(PlayerItem::make(URLAsset::make(url)));
 }
 
 Player::~Player()
@@ -192,11 +198,8 @@ void Player::reachEnd()
     anchorTime_ = duration();
     rate_ = 0;
     notifyObserversSoon();
-    if (didPlayToEnd_)
-        MainQueue::async([weakSelf = weak_from_this()] {
-            if (auto self = weakSelf.lock(); self && self->didPlayToEnd_)
-                self->didPlayToEnd_();
-        });
+    if (item_)
+        NotificationCenter::defaultCenter().post(PlayerItem::didPlayToEndTimeNotification, {{"item", item_}});
 }
 
 void Player::startTimers()

@@ -13,6 +13,7 @@ namespace kit {
 
 class PlayerItem;
 class PlayerFramePump;
+class URL;
 class Timer;
 struct PumpedFrame;
 
@@ -20,7 +21,8 @@ enum class PlayerTimeControlStatus { paused, waitingToPlayAtSpecifiedRate, playi
 
 // Plays an item's video on the kit clock: its time is the clock's time since playback started, times
 // the rate, so a virtual clock moves it exactly. Frames are decoded ahead on the player's own thread;
-// `currentFrame()` is the frame shown at the current time. Sound is not played.
+// `currentFrame()` is the frame shown at the current time. At the end it pauses there and posts
+// `PlayerItem::didPlayToEndTimeNotification`. Sound is not played.
 //
 // Main thread only. Completions and observers are called on the main queue.
 class Player : public std::enable_shared_from_this<Player> {
@@ -32,6 +34,7 @@ public:
     static std::shared_ptr<Player> make();
     static std::shared_ptr<Player> make(std::shared_ptr<PlayerItem> item);
     static std::shared_ptr<Player> make(const std::string& path);
+    static std::shared_ptr<Player> make(const URL& url);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -57,9 +60,6 @@ public:
     // or playback starts or stops.
     TimeObserver addPeriodicTimeObserver(MediaTime interval, std::function<void(MediaTime)> block);
     void removeTimeObserver(const TimeObserver& observer);
-
-    // Called on the main queue when the item has played to its end.
-    void setItemDidPlayToEndHandler(std::function<void()> handler) { didPlayToEnd_ = std::move(handler); }
 
     // The frame shown at the current time, upright; empty before the first frame is decoded.
     Image currentFrame();
@@ -93,7 +93,6 @@ private:
     Image displayedImage_;
     std::vector<TimeObserver> observers_;
     std::shared_ptr<Timer> endTimer_;
-    std::function<void()> didPlayToEnd_;
 };
 
 } // namespace kit

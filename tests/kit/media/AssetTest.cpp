@@ -120,6 +120,16 @@ TEST(URLAsset, FilesThatAreNotWholeMoviesGiveErrorsOrNoTracks)
     EXPECT_EQ(URLAsset::make(MediaFixtures::path(Fixture::noFrames))->duration(), MediaTime::zero());
 }
 
+TEST(URLAsset, OpensFileURLsOnly)
+{
+    auto file = URLAsset::make(URL::fileURLWithPath(MediaFixtures::path(Fixture::landscape)));
+    EXPECT_TRUE(file->isReadable());
+    EXPECT_EQ(file->url().path(), MediaFixtures::path(Fixture::landscape));
+    auto remote = URLAsset::make(*URL::string("https://example.com/round.mov"));
+    EXPECT_TRUE(remote->loadError().has_value());
+    EXPECT_TRUE(remote->tracks().empty());
+}
+
 TEST(URLAsset, AMovieCutShortAfterItsIndexStillOpens)
 {
     auto asset = URLAsset::make(MediaFixtures::path(Fixture::truncatedData));

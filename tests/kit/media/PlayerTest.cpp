@@ -1,3 +1,4 @@
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/media/Asset.h"
 #include "kit/media/Player.h"
 #include "kit/media/PlayerItem.h"
@@ -120,7 +121,12 @@ TEST_F(PlayerTest, StopsAtTheEndAndStaysThere)
 {
     auto player = playerFor(Fixture::landscape);
     int ends = 0;
-    player->setItemDidPlayToEndHandler([&] { ++ends; });
+    auto observation = NotificationCenter::defaultCenter().addObserver(
+        PlayerItem::didPlayToEndTimeNotification, [&](const Notification& notification) {
+            auto item = std::any_cast<std::shared_ptr<PlayerItem>>(notification.userInfo.at("item"));
+            EXPECT_EQ(item, player->currentItem());
+            ++ends;
+        });
     ASSERT_TRUE(startsPlaying(*player));
     RunLoop::main().advance(5);
     EXPECT_EQ(player->timeControlStatus(), PlayerTimeControlStatus::paused);
