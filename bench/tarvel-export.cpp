@@ -135,7 +135,7 @@ std::vector<tarvel::ScheduleEntry> scheduleOf(const std::vector<Overlay>& overla
 int main(int argc, char** argv)
 {
     Arguments arguments = parse(argc, argv);
-    auto source = tarvel::openVideoForExport(arguments.input);
+    auto source = tarvel::openVideoForExport(kit::URL::fileURLWithPath(arguments.input));
     if (!source) {
         std::fprintf(stderr, "%s\n", source.error().localizedDescription.c_str());
         return 1;
@@ -146,7 +146,7 @@ int main(int argc, char** argv)
     request.renderSize = {static_cast<double>(arguments.width), static_cast<double>(arguments.height)};
     request.fractions = arguments.fractions;
     request.frameRate = arguments.fps;
-    request.outputPath = arguments.output;
+    request.outputURL = kit::URL::fileURLWithPath(arguments.output);
     auto session = tarvel::makeOverlayExportSession(request);
     if (!session) {
         std::fprintf(stderr, "%s\n", session.error().localizedDescription.c_str());
@@ -158,8 +158,8 @@ int main(int argc, char** argv)
 
     std::mutex mutex;
     std::condition_variable done;
-    std::optional<kit::Result<std::string>> outcome;
-    tarvel::startOverlayExport(session.value(), [&](kit::Result<std::string> result) {
+    std::optional<kit::Result<kit::URL>> outcome;
+    tarvel::startOverlayExport(session.value(), [&](kit::Result<kit::URL> result) {
         std::lock_guard lock(mutex);
         outcome = std::move(result);
         done.notify_all();

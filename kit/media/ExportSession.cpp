@@ -34,19 +34,19 @@ AffineTransform transformAtStart(const VideoComposition& composition, int trackI
 }
 
 Result<ExportPlan> makePlan(const MutableComposition& composition, const VideoComposition* videoComposition,
-                            const std::string& outputPath, const ExportVideoEncoding& encoding)
+                            const std::optional<URL>& outputURL, const ExportVideoEncoding& encoding)
 {
     auto videoTracks = composition.tracksWithMediaType(MediaType::video);
     if (videoTracks.empty() || videoTracks.front()->segments().empty())
         return mediaError(MediaErrorCode::noVideoTrack, "The composition has no video");
     if (!videoComposition)
         return mediaError(MediaErrorCode::unknown, "The export needs a video composition");
-    if (outputPath.empty())
-        return mediaError(MediaErrorCode::unknown, "The export has no output URL");
+    if (!outputURL || !outputURL->isFileURL())
+        return mediaError(MediaErrorCode::unknown, "The export needs a file URL to write to");
     const MutableCompositionTrack& video = *videoTracks.front();
 
     ExportPlan plan;
-    plan.outputPath = outputPath;
+    plan.outputPath = outputURL->path();
     plan.video = sourceOf(video);
     plan.naturalSize = video.segments().front().source->naturalSize();
     plan.transform = transformAtStart(*videoComposition, video.trackID());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/foundation/Result.h"
+#include "kit/foundation/URL.h"
 
 #include <atomic>
 #include <functional>
@@ -41,7 +42,7 @@ public:
     static std::optional<ExportVideoEncoding> encodingForPreset(const std::string& presetName);
     ~ExportSession();
 
-    std::string outputURL; // a file path
+    std::optional<URL> outputURL; // a file URL
     FileType outputFileType = FileType::quickTimeMovie;
     std::shared_ptr<VideoComposition> videoComposition;
 

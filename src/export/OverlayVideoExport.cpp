@@ -90,9 +90,9 @@ int exportFrameRate(int resolutionIndex, double nominalFrameRate)
     return static_cast<int>(whole);
 }
 
-Result<ExportSource> openVideoForExport(const std::string& videoPath)
+Result<ExportSource> openVideoForExport(const URL& videoURL)
 {
-    auto asset = URLAsset::make(videoPath);
+    auto asset = URLAsset::make(videoURL);
     auto videoTracks = asset->tracksWithMediaType(MediaType::video);
     if (videoTracks.empty())
         return videoEditingError(VideoEditingError::failedToLoadVideoTrack);
@@ -133,14 +133,14 @@ Result<std::shared_ptr<ExportSession>> makeOverlayExportSession(const OverlayExp
     auto session = ExportSession::make(composition, exportPresetHighestQuality);
     if (!session)
         return videoEditingError(VideoEditingError::couldNotCreateExportSession);
-    session->outputURL = request.outputPath;
+    session->outputURL = request.outputURL;
     session->outputFileType = FileType::quickTimeMovie;
     session->videoComposition = videoComposition;
     return session;
 }
 
 void startOverlayExport(const std::shared_ptr<ExportSession>& session,
-                        std::function<void(Result<std::string>)> completion)
+                        std::function<void(Result<URL>)> completion)
 {
     std::weak_ptr<ExportSession> weak = session;
     session->exportAsynchronously([weak, completion = std::move(completion)] {
@@ -149,7 +149,7 @@ void startOverlayExport(const std::shared_ptr<ExportSession>& session,
             return;
         switch (exporter->status()) {
         case ExportSessionStatus::completed:
-            completion(exporter->outputURL);
+            completion(*exporter->outputURL);
             break;
         case ExportSessionStatus::failed:
         case ExportSessionStatus::cancelled:

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "kit/foundation/Result.h"
+#include "kit/foundation/URL.h"
 #include "src/export/OverlayGeometry.h"
 #include "src/export/OverlaySchedule.h"
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +39,7 @@ struct ExportSource {
     std::shared_ptr<kit::URLAsset> asset;
     std::shared_ptr<const kit::AssetTrack> videoTrack;
 };
-kit::Result<ExportSource> openVideoForExport(const std::string& videoPath);
+kit::Result<ExportSource> openVideoForExport(const kit::URL& videoURL);
 
 struct OverlayExportRequest {
     ExportSource source;
@@ -45,16 +47,16 @@ struct OverlayExportRequest {
     kit::Size renderSize;
     OverlayFractions fractions;
     int frameRate = 30;
-    std::string outputPath;
+    std::optional<kit::URL> outputURL;
 };
 
 // Composes the whole video into the render with the overlay layer whose contents switch at the
 // schedule's times, and makes the export session for it (not started).
 kit::Result<std::shared_ptr<kit::ExportSession>> makeOverlayExportSession(const OverlayExportRequest& request);
 
-// Starts the export. The completion runs on the export's worker thread with the movie's path, or with
+// Starts the export. The completion runs on the export's worker thread with the movie's URL, or with
 // the export's error (error 3 when a failed or cancelled export has none).
 void startOverlayExport(const std::shared_ptr<kit::ExportSession>& session,
-                        std::function<void(kit::Result<std::string>)> completion);
+                        std::function<void(kit::Result<kit::URL>)> completion);
 
 } // namespace tarvel

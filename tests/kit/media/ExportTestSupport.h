@@ -115,7 +115,7 @@ inline ExportOutcome runExport(const ExportRequest& request, std::shared_ptr<Exp
     videoComposition->animationTool = AnimationTool::postProcessingAsVideoLayer(videoLayer, parent);
 
     auto session = ExportSession::make(composition, exportPresetHighestQuality);
-    session->outputURL = request.output;
+    session->outputURL = URL::fileURLWithPath(request.output);
     session->outputFileType = FileType::quickTimeMovie;
     session->videoComposition = videoComposition;
     if (started)

@@ -24,13 +24,13 @@ std::string outputPath()
         .string();
 }
 
-kit::Result<std::string> exportAndWait(const OverlayExportRequest& request)
+kit::Result<kit::URL> exportAndWait(const OverlayExportRequest& request)
 {
     auto session = makeOverlayExportSession(request);
     if (!session)
         return session.error();
-    std::promise<kit::Result<std::string>> finished;
-    startOverlayExport(session.value(), [&](kit::Result<std::string> result) { finished.set_value(result); });
+    std::promise<kit::Result<kit::URL>> finished;
+    startOverlayExport(session.value(), [&](kit::Result<kit::URL> result) { finished.set_value(result); });
     auto outcome = finished.get_future();
     if (outcome.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
         return kit::Error{"test", 0, "the export did not finish in time"};
@@ -39,14 +39,14 @@ kit::Result<std::string> exportAndWait(const OverlayExportRequest& request)
 
 OverlayExportRequest landscapeRequest(std::vector<ScheduleEntry> schedule, OverlayFractions fractions)
 {
-    auto source = openVideoForExport(MediaFixtures::path(Fixture::landscape));
+    auto source = openVideoForExport(kit::URL::fileURLWithPath(MediaFixtures::path(Fixture::landscape)));
     EXPECT_TRUE(source);
     OverlayExportRequest request;
     request.source = source.value();
     request.schedule = std::move(schedule);
     request.renderSize = {108, 192};
     request.fractions = fractions;
-    request.outputPath = outputPath();
+    request.outputURL = kit::URL::fileURLWithPath(outputPath());
     return request;
 }
 
@@ -57,7 +57,7 @@ kit::Rgba pixelAt(const kit::Image& image, int x, int y)
 
 TEST(OverlayVideoExportTest, AMovieWithoutAVideoTrackFailsToLoad)
 {
-    auto source = openVideoForExport(MediaFixtures::path(Fixture::soundOnly));
+    auto source = openVideoForExport(kit::URL::fileURLWithPath(MediaFixtures::path(Fixture::soundOnly)));
     ASSERT_FALSE(source);
     EXPECT_EQ(source.error(), (kit::Error{"VideoEditing", 0, "Failed to load video track"}));
     EXPECT_EQ(source.error().description(), "Error Domain=VideoEditing Code=0 \"Failed to load video track\"");
@@ -69,10 +69,10 @@ TEST(OverlayVideoExportTest, AnOverlayAtTheTopOfThePreviewIsAtTheTopOfThePicture
     auto request = landscapeRequest({{red, kit::MediaTime::make(999, 1)}}, {0, 0, 1, 0.2});
     auto exported = exportAndWait(request);
     ASSERT_TRUE(exported) << exported.error().description();
-    EXPECT_EQ(exported.value(), request.outputPath);
+    EXPECT_EQ(exported.value(), request.outputURL);
 
     // 320 × 180 fitted into 108 × 192: the picture spans rows 65.6 to 126.4; the overlay its top fifth.
-    auto movie = kit::testing::decodeMovie(request.outputPath);
+    auto movie = kit::testing::decodeMovie(request.outputURL->path());
     ASSERT_FALSE(movie.frames.empty());
     const kit::Image& frame = movie.frames.front();
     auto top = pixelAt(frame, 54, 70), belowOverlay = pixelAt(frame, 54, 84), aboveThePicture = pixelAt(frame, 54, 60);
@@ -84,16 +84,16 @@ TEST(OverlayVideoExportTest, AnOverlayAtTheTopOfThePreviewIsAtTheTopOfThePicture
 
 TEST(OverlayVideoExportTest, APortraitVideoFillsThePortraitRender)
 {
-    auto source = openVideoForExport(MediaFixtures::path(Fixture::portrait));
+    auto source = openVideoForExport(kit::URL::fileURLWithPath(MediaFixtures::path(Fixture::portrait)));
     ASSERT_TRUE(source);
     OverlayExportRequest request;
     request.source = source.value();
     request.schedule = {{kit::testing::solidImage(4, 4, 0x00000000), kit::MediaTime::make(999, 1)}};
     request.renderSize = {108, 192};
-    request.outputPath = outputPath();
+    request.outputURL = kit::URL::fileURLWithPath(outputPath());
     auto exported = exportAndWait(request);
     ASSERT_TRUE(exported) << exported.error().description();
-    auto movie = kit::testing::decodeMovie(request.outputPath);
+    auto movie = kit::testing::decodeMovie(request.outputURL->path());
     ASSERT_FALSE(movie.frames.empty());
     const kit::Image& frame = movie.frames.front();
     EXPECT_EQ(frame.pixelWidth(), 108);
@@ -115,7 +115,7 @@ TEST(OverlayVideoExportTest, EachImageAppearsExactlyAtTheFrameOfItsStartSecond)
                                     {0, 0, 1, 0.5});
     auto exported = exportAndWait(request);
     ASSERT_TRUE(exported) << exported.error().description();
-    auto movie = kit::testing::decodeMovie(request.outputPath);
+    auto movie = kit::testing::decodeMovie(request.outputURL->path());
     ASSERT_EQ(movie.frames.size(), 90u);
     auto dominant = [&](int frame) {
         kit::Rgba c = pixelAt(movie.frames[frame], 54, 75);
@@ -131,11 +131,11 @@ TEST(OverlayVideoExportTest, AFailedExportReportsItsErrorAndLeavesNoMovie)
 {
     auto request = landscapeRequest({{kit::testing::solidImage(4, 4, 0xffffffff), kit::MediaTime::make(999, 1)}},
                                     {0, 0, 1, 0.2});
-    request.outputPath = (fs::path(MediaFixtures::directory()) / "no-such-folder" / "out.mov").string();
+    request.outputURL = kit::URL::fileURLWithPath((fs::path(MediaFixtures::directory()) / "no-such-folder" / "out.mov").string());
     auto exported = exportAndWait(request);
     ASSERT_FALSE(exported);
     EXPECT_EQ(exported.error().domain, kit::mediaErrorDomain);
-    EXPECT_FALSE(fs::exists(fs::path(request.outputPath).parent_path()));
+    EXPECT_FALSE(fs::exists(fs::path(request.outputURL->path()).parent_path()));
 }
 
 } // namespace
