@@ -62,9 +62,14 @@ void ExportPipeline::fail(const Error& error)
     pacing_.notify_all();
 }
 
+std::optional<Error> ExportPipeline::firstFailure()
+{
+    std::lock_guard lock(failureMutex_);
+    return failure_;
+}
+
 void ExportPipeline::cancel()
 {
-    cancelledByCaller_ = true;
     fail(mediaError(MediaErrorCode::cancelled, "The export was cancelled"));
 }
 
@@ -93,9 +98,9 @@ Result<void> ExportPipeline::run()
     if (sound.joinable())
         sound.join();
 
-    if (failure_) {
+    if (auto failure = firstFailure()) {
         file_.reset();
-        return *failure_;
+        return *failure;
     }
     if (auto finished = file_->finish(); !finished) {
         file_.reset();

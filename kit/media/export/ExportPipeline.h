@@ -55,6 +55,7 @@ private:
     void waitForVideoToCatchUp(double audioSeconds);
     void noteVideoWritten(double seconds);
     void fail(const Error& error);
+    std::optional<Error> firstFailure();
     bool stopped() const { return stopped_.load(); }
 
     ExportPlan plan_;
@@ -71,7 +72,6 @@ private:
     std::atomic<double> progress_ = 0;
     std::atomic<bool> stopped_ = false;
     std::atomic<bool> running_ = false; // prepared: the readers exist and may be cancelled
-    std::atomic<bool> cancelledByCaller_ = false;
     std::mutex failureMutex_;
     std::optional<Error> failure_;
 
