@@ -49,6 +49,7 @@ std::shared_ptr<URLAsset> URLAsset::make(const std::string& path, Options option
     std::vector<std::shared_ptr<AssetTrack>> tracks;
     MediaTime duration = MediaTime::zero();
     for (auto& facts : ffmpeg::readTrackFacts(*demuxer.value(), options.preferPreciseDurationAndTiming)) {
+        facts.assetPath = path;
         auto track = std::make_shared<AssetTrack>(std::move(facts));
         MediaTime end = track->timeRange().end();
         if (end.isNumeric() && end > duration)

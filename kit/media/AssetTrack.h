@@ -22,6 +22,7 @@ public:
         int32_t naturalTimeScale = 0;
         std::string codecName; // FFmpeg's name of the format: "h264", "hevc", "aac"
         int streamIndex = -1;  // the stream in the file, for kit/media's readers
+        std::string assetPath; // the file the track's samples are read from
     };
 
     explicit AssetTrack(Facts facts) : facts_(std::move(facts)) {}
@@ -39,6 +40,7 @@ public:
     int32_t naturalTimeScale() const { return facts_.naturalTimeScale; }
     const std::string& codecName() const { return facts_.codecName; }
     int streamIndex() const { return facts_.streamIndex; }
+    const std::string& assetPath() const { return facts_.assetPath; }
 
 private:
     Facts facts_;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "kit/graphics/Animation.h"
+#include "kit/media/pixels/Bt709.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct AVFrame;
+
+namespace kit {
+class Layer;
+}
+
+namespace kit::exporting {
+
+// Draws the layers that lie above the video layer onto each output frame. The layer tree is drawn in the
+// movie's geometry (origin bottom left) into a small picture covering only where those layers are, and
+// converted to Y'CbCr once; frames reuse it for as long as the layers' presentation does not change, so
+// a discrete "contents" animation costs one drawing per switch.
+class OverlayCompositor {
+public:
+    OverlayCompositor(std::shared_ptr<Layer> parentLayer, std::shared_ptr<Layer> videoLayer, int renderWidth,
+                      int renderHeight);
+
+    void composite(double time, AVFrame* output);
+
+    // How often the overlay was drawn anew; for tests.
+    int drawCount() const { return drawCount_; }
+
+private:
+    using Presentation = std::vector<std::optional<AnimationValue>>;
+    std::vector<const Layer*> overlayLayers() const;
+    Presentation presentationAt(double time, const std::vector<const Layer*>& layers) const;
+    bool samePresentation(const Presentation& a, const Presentation& b) const;
+    struct PixelRect {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    PixelRect regionAt(double time, const std::vector<const Layer*>& layers) const;
+    void redraw(double time, PixelRect region);
+
+    std::shared_ptr<Layer> parentLayer_;
+    std::shared_ptr<Layer> videoLayer_;
+    int renderWidth_;
+    int renderHeight_;
+    std::vector<const Layer*> layers_;
+    bool drawn_ = false;
+    bool animated_ = false;
+    Presentation presentation_;
+    pixels::Yuv420Patch patch_;
+    int drawCount_ = 0;
+};
+
+} // namespace kit::exporting

@@ -1,0 +1,157 @@
+#include "kit/media/export/SoundTrackWriter.h"
+
+#include "kit/media/ffmpeg/AacEncoder.h"
+#include "kit/media/ffmpeg/CodecContext.h"
+#include "kit/media/ffmpeg/Demuxer.h"
+#include "kit/media/ffmpeg/MovieFile.h"
+#include "kit/media/ffmpeg/TimeConversion.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace kit::exporting {
+
+using namespace ffmpeg;
+
+namespace {
+
+int aacSampleRate(int rate)
+{
+    const int supported[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000};
+    return std::find(std::begin(supported), std::end(supported), rate) != std::end(supported) ? rate : 48000;
+}
+
+} // namespace
+
+Result<std::unique_ptr<SoundTrackWriter>> SoundTrackWriter::create(const ExportPlan::Source& source, MovieFile& file)
+{
+    std::unique_ptr<SoundTrackWriter> writer(new SoundTrackWriter(source, file));
+    auto demuxer = Demuxer::open(source.path);
+    if (!demuxer)
+        return demuxer.error();
+    writer->demuxer_ = std::move(demuxer).value();
+    writer->demuxer_->selectStreams({source.streamIndex});
+    AVStream* stream = writer->demuxer_->stream(source.streamIndex);
+    if (stream->codecpar->codec_id == AV_CODEC_ID_AAC) {
+        auto added = file.addStream(stream->codecpar, stream->time_base);
+        if (!added)
+            return added.error();
+        writer->stream_ = added.value();
+        return writer;
+    }
+    auto decoder = CodecContext::openDecoder(*stream->codecpar, {1});
+    if (!decoder)
+        return decoder.error();
+    writer->decoder_ = std::move(decoder).value();
+    int channels = std::clamp(stream->codecpar->ch_layout.nb_channels, 1, 2);
+    AacEncoderSettings settings{aacSampleRate(stream->codecpar->sample_rate), channels, 64000 * channels,
+                                file.needsGlobalHeader()};
+    auto encoder = AacEncoder::create(settings);
+    if (!encoder)
+        return encoder.error();
+    writer->encoder_ = std::move(encoder).value();
+    auto added = file.addStream(writer->encoder_->context());
+    if (!added)
+        return added.error();
+    writer->stream_ = added.value();
+    return writer;
+}
+
+SoundTrackWriter::SoundTrackWriter(ExportPlan::Source source, MovieFile& file) : source_(std::move(source)), file_(file)
+{
+}
+
+SoundTrackWriter::~SoundTrackWriter() = default;
+
+void SoundTrackWriter::cancel()
+{
+    demuxer_->cancel();
+}
+
+Result<void> SoundTrackWriter::write(const std::function<void(double)>& pace, const std::atomic<bool>& stopped)
+{
+    return encoder_ ? transcode(pace, stopped) : copy(pace, stopped);
+}
+
+Result<void> SoundTrackWriter::writePacket(AVPacket* packet, AVRational timeBase,
+                                           const std::function<void(double)>& pace, const std::atomic<bool>& stopped)
+{
+    pace(packet->dts == AV_NOPTS_VALUE ? 0 : packet->dts * av_q2d(timeBase));
+    if (stopped)
+        return {};
+    return file_.writePacket(packet, stream_, timeBase);
+}
+
+Result<void> SoundTrackWriter::copy(const std::function<void(double)>& pace, const std::atomic<bool>& stopped)
+{
+    AVRational timeBase = demuxer_->stream(source_.streamIndex)->time_base;
+    int64_t begin = timestamp(source_.range.start, timeBase);
+    int64_t end = timestamp(source_.range.end(), timeBase);
+    int64_t shift = timestamp(source_.start, timeBase) - begin;
+    // From the track's start, the packets before it (the encoder's priming) are kept as they are.
+    bool trimsStart = source_.range.start > source_.mediaStart;
+    Packet packet;
+    while (!stopped) {
+        auto more = demuxer_->readPacket(packet);
+        if (!more)
+            return more.error();
+        if (!more.value())
+            break;
+        int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (pts != AV_NOPTS_VALUE && (pts >= end || (trimsStart && pts + packet->duration <= begin))) {
+            packet.unref();
+            continue;
+        }
+        if (packet->pts != AV_NOPTS_VALUE)
+            packet->pts += shift;
+        if (packet->dts != AV_NOPTS_VALUE)
+            packet->dts += shift;
+        auto written = writePacket(packet.get(), timeBase, pace, stopped);
+        packet.unref();
+        if (!written)
+            return written;
+    }
+    return {};
+}
+
+Result<void> SoundTrackWriter::transcode(const std::function<void(double)>& pace, const std::atomic<bool>& stopped)
+{
+    AVRational timeBase = demuxer_->stream(source_.streamIndex)->time_base;
+    int64_t end = timestamp(source_.range.end(), timeBase);
+    AVRational encoderBase = encoder_->timeBase();
+    PacketSink sink = [&](AVPacket* packet) { return writePacket(packet, encoderBase, pace, stopped); };
+    Packet packet;
+    Frame samples;
+    bool draining = false;
+    while (!stopped) {
+        if (!draining) {
+            auto more = demuxer_->readPacket(packet);
+            if (!more)
+                return more.error();
+            draining = !more.value();
+            auto sent = decoder_->sendPacket(draining ? nullptr : packet.get());
+            packet.unref();
+            if (!sent)
+                return sent.error();
+        }
+        for (;;) {
+            auto received = decoder_->receiveFrame(samples.get());
+            if (!received)
+                return received.error();
+            if (received.value() != StreamStatus::ready)
+                break;
+            if (samples->pts == AV_NOPTS_VALUE || samples->pts < end) {
+                if (auto encoded = encoder_->append(samples.get(), sink); !encoded)
+                    return encoded;
+            }
+            samples.unref();
+        }
+        if (draining)
+            break;
+    }
+    if (stopped)
+        return {};
+    return encoder_->finish(sink);
+}
+
+} // namespace kit::exporting

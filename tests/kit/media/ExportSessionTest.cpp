@@ -1,0 +1,233 @@
+#include "kit/media/ExportSession.h"
+
+#include "kit/media/MediaError.h"
+#include "kit/testing/media/MediaFixtures.h"
+#include "tests/kit/media/ExportTestSupport.h"
+#include "tests/kit/media/MediaProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+#include <sys/resource.h>
+#include <thread>
+
+namespace kit {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Fixture;
+using testing::MediaFixtures;
+
+std::string outputPath(const std::string& name = "out.mov")
+{
+    fs::path folder = fs::path(MediaFixtures::directory()) /
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(folder);
+    return (folder / name).string();
+}
+
+std::vector<std::string> filesBeside(const std::string& path)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+std::string describe(const testing::ExportOutcome& outcome)
+{
+    return outcome.error ? outcome.error->description() : "no error";
+}
+
+// The rows of the 108 × 192 render that a 16:9 picture fitted into it covers.
+Image landscapePicture(const Image& frame)
+{
+    return detail::makeImage(detail::qimage(frame).copy(0, 66, 108, 60), 1);
+}
+
+TEST(ExportSessionTest, WritesOneFramePerFrameDurationShowingTheSourceFrames)
+{
+    testing::ExportRequest request;
+    request.source = MediaFixtures::path(Fixture::landscape);
+    request.output = outputPath();
+    std::shared_ptr<ExportSession> session;
+    auto outcome = testing::runExport(request, &session);
+    ASSERT_EQ(outcome.status, ExportSessionStatus::completed) << describe(outcome);
+    EXPECT_FALSE(outcome.error);
+    EXPECT_EQ(session->progress(), 1);
+
+    auto times = testing::packetTimes(request.output, "v");
+    ASSERT_EQ(times.size(), 90u);
+    for (size_t i = 0; i < times.size(); ++i)
+        EXPECT_NEAR(times[i], i / 30.0, 1e-6);
+    QJsonObject probed = testing::probe(request.output);
+    QJsonObject video = testing::streamOfType(probed, "video");
+    EXPECT_EQ(video["width"].toInt(), 108);
+    EXPECT_EQ(video["height"].toInt(), 192);
+    EXPECT_EQ(video["color_space"].toString(), "bt709");
+    // A movie without sound comes out silent, with no error.
+    EXPECT_TRUE(testing::streamOfType(probed, "audio").isEmpty());
+    auto movie = testing::decodeMovie(request.output);
+    ASSERT_EQ(movie.frames.size(), 90u);
+    for (int i = 0; i < 90; i += 7)
+        EXPECT_EQ(testing::readFrameNumber(landscapePicture(movie.frames[i])), i) << "frame " << i;
+    EXPECT_EQ(filesBeside(request.output), std::vector<std::string>{"out.mov"});
+}
+
+TEST(ExportSessionTest, OtherFrameRatesAreResampledByHoldingTheLatestSourceFrame)
+{
+    for (Fixture fixture : {Fixture::ntsc, Fixture::variableFrameRate}) {
+        testing::MovieSpec spec = MediaFixtures::spec(fixture);
+        testing::ExportRequest request;
+        request.source = MediaFixtures::path(fixture);
+        request.output = outputPath("resampled-" + std::to_string(int(fixture)) + ".mov");
+        auto outcome = testing::runExport(request);
+        ASSERT_EQ(outcome.status, ExportSessionStatus::completed) << describe(outcome);
+
+        double duration = URLAsset::make(request.source)->duration().seconds();
+        size_t expectedCount = size_t(std::ceil(duration * 30 - 1e-9));
+        auto movie = testing::decodeMovie(request.output);
+        ASSERT_EQ(movie.frames.size(), expectedCount) << int(fixture);
+        for (size_t k = 0; k < movie.frames.size(); k += 5) {
+            MediaTime outputTime = MediaTime::make(int64_t(k), 30);
+            int shown = 0;
+            while (shown + 1 < spec.frameCount && spec.frameTime(shown + 1) <= outputTime)
+                ++shown;
+            EXPECT_NEAR(movie.times[k], k / 30.0, 1e-6);
+            EXPECT_EQ(testing::readFrameNumber(landscapePicture(movie.frames[k])), shown)
+                << "fixture " << int(fixture) << " output frame " << k;
+        }
+    }
+}
+
+TEST(ExportSessionTest, AacSoundIsCopiedPacketForPacket)
+{
+    testing::ExportRequest request;
+    request.source = MediaFixtures::path(Fixture::landscapeWithSound);
+    request.output = outputPath();
+    auto outcome = testing::runExport(request);
+    ASSERT_EQ(outcome.status, ExportSessionStatus::completed) << describe(outcome);
+
+    auto hashes = [](const std::string& path) {
+        std::string listing = testing::commandOutput("ffprobe -v error -select_streams a:0 -show_data_hash md5 "
+                                                     "-show_entries packet=data_hash -of csv=p=0 '" + path + "'");
+        std::vector<std::string> packets;
+        std::stringstream lines(listing);
+        for (std::string line; std::getline(lines, line);)
+            if (auto at = line.find("MD5:"); at != std::string::npos)
+                packets.push_back(line.substr(at));
+        return packets;
+    };
+    auto source = hashes(request.source);
+    EXPECT_GT(source.size(), 100u);
+    EXPECT_EQ(hashes(request.output), source);
+    QJsonObject audio = testing::streamOfType(testing::probe(request.output), "audio");
+    EXPECT_EQ(audio["codec_name"].toString(), "aac");
+}
+
+TEST(ExportSessionTest, SoundInAnotherFormatIsEncodedToAac)
+{
+    std::string source = outputPath("pcm-source.mov");
+    testing::commandOutput("ffmpeg -v error -y -f lavfi -i testsrc=size=160x90:rate=30 -f lavfi -i "
+                           "sine=frequency=300:sample_rate=22050 -t 1 -c:v libx264 -preset ultrafast -c:a pcm_s16le '" +
+                           source + "'");
+    ASSERT_EQ(testing::streamOfType(testing::probe(source), "audio")["codec_name"].toString(), "pcm_s16le");
+    testing::ExportRequest request;
+    request.source = source;
+    request.output = outputPath();
+    auto outcome = testing::runExport(request);
+    ASSERT_EQ(outcome.status, ExportSessionStatus::completed) << describe(outcome);
+    QJsonObject audio = testing::streamOfType(testing::probe(request.output), "audio");
+    EXPECT_EQ(audio["codec_name"].toString(), "aac");
+    EXPECT_EQ(audio["sample_rate"].toString(), "22050");
+    EXPECT_NEAR(audio["duration"].toString().toDouble(), 1.0, 0.1);
+}
+
+TEST(ExportSessionTest, AnOutputFolderThatCannotBeWrittenFailsAndLeavesNothing)
+{
+    std::string folder = fs::path(outputPath()).parent_path().string();
+    std::vector<std::string> destinations = {folder + "/missing/out.mov"};
+    fs::path readOnly = fs::path(folder) / "read-only";
+    fs::create_directories(readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(readOnly.c_str(), W_OK) != 0)
+        destinations.push_back((readOnly / "out.mov").string());
+    for (const auto& destination : destinations) {
+        testing::ExportRequest request;
+        request.source = MediaFixtures::path(Fixture::landscape);
+        request.output = destination;
+        auto outcome = testing::runExport(request);
+        EXPECT_EQ(outcome.status, ExportSessionStatus::failed) << destination;
+        ASSERT_TRUE(outcome.error) << destination;
+        EXPECT_EQ(outcome.error->domain, mediaErrorDomain);
+    }
+    fs::permissions(readOnly, fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_empty(readOnly));
+    EXPECT_FALSE(fs::exists(folder + "/missing"));
+}
+
+TEST(ExportSessionTest, AFullDiskFailsAndLeavesNoPartialMovie)
+{
+    testing::ExportRequest request;
+    request.source = MediaFixtures::path(Fixture::landscape);
+    request.output = outputPath();
+    request.render = {360, 640};
+    // A file size limit fails the writes the way a full disk does.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = 4 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    auto outcome = testing::runExport(request);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_EQ(outcome.status, ExportSessionStatus::failed);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_NE(outcome.error->localizedDescription.find("File too large"), std::string::npos)
+        << outcome.error->localizedDescription;
+    EXPECT_TRUE(filesBeside(request.output).empty());
+}
+
+TEST(ExportSessionTest, ACancelledExportEndsCancelledWithoutAMovie)
+{
+    testing::ExportRequest request;
+    request.source = MediaFixtures::path(Fixture::landscape);
+    request.output = outputPath();
+    request.render = {720, 1280};
+    std::shared_ptr<ExportSession> session;
+    std::thread canceller([&] {
+        while (!session || session->progress() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        session->cancelExport();
+    });
+    auto outcome = testing::runExport(request, &session);
+    canceller.join();
+    EXPECT_EQ(outcome.status, ExportSessionStatus::cancelled);
+    EXPECT_FALSE(outcome.error);
+    EXPECT_TRUE(filesBeside(request.output).empty());
+}
+
+TEST(ExportSessionTest, AMovieCutShortFailsCleanly)
+{
+    // Its index promises three seconds; the data stops half way.
+    testing::ExportRequest request;
+    request.source = MediaFixtures::path(Fixture::truncatedData);
+    request.output = outputPath();
+    auto outcome = testing::runExport(request);
+    EXPECT_EQ(outcome.status, ExportSessionStatus::failed);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(mediaErrorCode(*outcome.error), MediaErrorCode::damagedFile) << describe(outcome);
+    EXPECT_TRUE(filesBeside(request.output).empty());
+}
+
+TEST(ExportSessionTest, OnlyTheHighestQualityPresetIsKnown)
+{
+    auto composition = MutableComposition::make();
+    EXPECT_TRUE(ExportSession::make(composition, exportPresetHighestQuality));
+    EXPECT_FALSE(ExportSession::make(composition, "passthrough"));
+}
+
+} // namespace
+} // namespace kit
