@@ -62,7 +62,19 @@ public:
     virtual std::optional<AnimationValue> valueAt(double localTime, const AnimationValue& modelValue) const = 0;
     // Total active time, with repeats; infinite for endless repeats.
     double activeDuration() const;
+
+    // The duration of one pass: `duration`, or 0.25 s when it is 0.
+    double effectiveDuration() const;
+    // How far through the current pass the animation is at a local time (0...1, after speed, time offset,
+    // repeats, autoreversing, fill mode and timing function), or none when it has no effect then.
+    std::optional<double> progressAt(double localTime) const;
+    // The local time at which the active period ends; infinite for endless repeats or a speed of 0.
+    double endTime() const;
 };
+
+// The value a fraction of the way from one value to another: component-wise for numbers, points, sizes,
+// rects, transforms and colours (light and dark separately); images switch halfway.
+AnimationValue interpolate(const AnimationValue& from, const AnimationValue& to, double fraction);
 
 class BasicAnimation final : public Animation {
 public:
@@ -78,7 +90,9 @@ public:
     static std::shared_ptr<KeyframeAnimation> make(std::string keyPath);
     std::shared_ptr<Animation> copy() const override { return std::make_shared<KeyframeAnimation>(*this); }
     std::vector<AnimationValue> values;
-    std::vector<double> keyTimes; // fractions 0...1; empty: evenly spaced
+    // Fractions of the duration, ascending; empty: evenly spaced. Discrete values hold from their key time to
+    // the next: keyTimes may have as many entries as values (the last value holds to the end) or one more.
+    std::vector<double> keyTimes;
     CalculationMode calculationMode = CalculationMode::linear;
     std::optional<AnimationValue> valueAt(double localTime, const AnimationValue& modelValue) const override;
 };
@@ -88,8 +102,13 @@ public:
     static std::shared_ptr<AnimationGroup> make();
     std::shared_ptr<Animation> copy() const override;
     std::vector<std::shared_ptr<Animation>> animations; // their begin times are relative to the group's
+    // The group's own keyPath, when set, names the path valueAt answers for.
     std::optional<AnimationValue> valueAt(double localTime, const AnimationValue& modelValue) const override;
-    // The values of every child animating `path` at the group's local time, in order.
+    // The time the children see at a local time of the group (within 0...the group's duration), or none when
+    // the group has no effect then. A child's local time is this minus its begin time.
+    std::optional<double> childTime(double localTime) const;
+    // The value of `path` at the group's local time: the children animating it are applied in order, the last
+    // one with an effect then wins.
     std::optional<AnimationValue> valueFor(const std::string& path, double localTime,
                                            const AnimationValue& modelValue) const;
 };

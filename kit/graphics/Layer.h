@@ -4,8 +4,10 @@
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Geometry.h"
 #include "kit/graphics/Image.h"
+#include "kit/graphics/Path.h"
 #include "kit/graphics/RoundedRect.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,10 +19,14 @@ namespace kit {
 
 class Layer;
 
+// Where a contents image goes in the bounds. `top`...`right` are as seen on screen (the image at its own size
+// against that edge, centred along it).
 enum class ContentsGravity { resize, resizeAspect, resizeAspectFill, center, top, bottom, left, right };
 
 // What a drawing pass needs to know: the time whose presentation values it shows, the pixel scale, and
-// the interface style that resolves dynamic colours.
+// the interface style that resolves dynamic colours. The painter a layer draws into works in points: whoever
+// starts the pass scales it by `scale` (pixels per point); blurs and cached pictures are made at the
+// painter's actual device scale.
 struct RenderContext {
     double time = 0;
     double scale = 1;
@@ -35,7 +41,8 @@ public:
 };
 
 // A node of the layer tree, what views wrap and what the movie export draws. Model values are what the
-// code set; drawing at time t shows the presentation values of the animations at t.
+// code set; drawing at time t shows the presentation values of the animations at t. A tree is changed and
+// drawn by one thread at a time (the main thread, or the export's own thread for its own tree).
 class Layer : public std::enable_shared_from_this<Layer> {
 public:
     static std::shared_ptr<Layer> make();
@@ -52,7 +59,8 @@ public:
     void setTransform(const AffineTransform& transform);
     Rect frame() const;
     void setFrame(Rect frame);
-    // Sublayers are laid out with the origin at the bottom left (the movie export's geometry).
+    // Sublayers are laid out with the origin at the bottom left (the movie export's geometry); each still
+    // draws its own content upright.
     bool isGeometryFlipped() const { return geometryFlipped_; }
     void setGeometryFlipped(bool flipped);
 
@@ -108,9 +116,15 @@ public:
     void setDelegate(std::weak_ptr<LayerDelegate> delegate) { delegate_ = std::move(delegate); }
     // Asks for a redraw (the window repaints on its next turn).
     void setNeedsDisplay();
+    // Called whenever this layer or one below it changes how it looks (a property, the tree, an animation, a
+    // redraw request); the window sets it on its root layer to schedule a repaint.
+    void setChangeHandler(std::function<void()> handler) { changeHandler_ = std::move(handler); }
 
-    // Animations: added animations are copied; a begin time of 0 becomes the clock's media time now.
+    // Animations: added animations are copied; a begin time of 0 becomes the clock's media time now, and
+    // animationBeginTimeAtZero means media time 0. Adding under a key that is in use replaces that animation;
+    // an empty key adds one that no key finds. Animations of the same property apply in the order added.
     void addAnimation(const std::shared_ptr<Animation>& animation, const std::string& key);
+    // The animation running under a key (not to be modified), or null.
     std::shared_ptr<Animation> animationForKey(const std::string& key) const;
     void removeAnimationForKey(const std::string& key);
     void removeAllAnimations();
@@ -127,28 +141,67 @@ public:
     AffineTransform presentationTransform(double time) const;
     Image presentationContents(double time) const;
     std::optional<AnimationValue> presentationValue(const std::string& keyPath, double time) const;
+    // The model value of a key path (see Animation.h), or none for a key path the layer does not know.
+    virtual std::optional<AnimationValue> modelValue(const std::string& keyPath) const;
 
     // Draws this layer and its sublayers into the painter, whose coordinates are this layer's superlayer's.
     void render(QPainter& painter, const RenderContext& context) const;
     // Draws the layer alone (its bounds at the origin) into an image of its bounds' size.
     Image renderImage(double scale, double time, InterfaceStyle style = InterfaceStyle::light) const;
 
-    // Converts between this layer's coordinates and another's in the same tree (model values).
+    // Converts between this layer's coordinates and another's in the same tree (model values); null stands for
+    // the coordinates the root layer is placed in.
     Point convertPoint(Point point, const Layer* to) const;
     Rect convertRect(Rect rect, const Layer* to) const;
 
 protected:
     Layer();
-    // Subclasses (shape layers) draw their content here.
+    // Subclasses (shape layers) draw their content here, in the layer's coordinates, not clipped to the bounds.
     virtual void drawContent(QPainter& painter, const RenderContext& context) const;
+    // How many separate things drawContent paints at a time (they must be grouped for a translucent layer).
+    virtual int contentDrawCount(double time) const;
+    // What drawContent may cover at a time, in the layer's coordinates; empty when it draws nothing.
+    virtual Rect contentDrawBounds(double time) const;
+    void layerChanged();
 
 private:
+    friend class LayerRenderer;
+
     struct AttachedAnimation {
         std::string key;
         std::shared_ptr<Animation> animation;
         double startTime; // absolute media time of local time 0
+        bool stopped = false; // didStop has run
     };
-    void layerChanged();
+    // The animated properties at a time.
+    struct Presentation {
+        Rect bounds;
+        Point position;
+        Point anchorPoint;
+        AffineTransform transform;
+        double opacity = 1;
+        Color backgroundColor;
+        double cornerRadius = 0;
+        double borderWidth = 0;
+        Color borderColor;
+        double shadowOpacity = 0;
+        Image contents;
+
+        std::optional<AnimationValue> value(std::string_view property) const;
+        void setValue(std::string_view property, const AnimationValue& value);
+    };
+    struct RenderCache;
+
+    Presentation modelPresentation() const;
+    Presentation presentation(double time) const;
+    template <class Apply>
+    void forEachEffect(double time, Apply&& apply) const;
+    bool hasEnded(const AttachedAnimation& attached, double time) const;
+    void stopAnimation(AttachedAnimation& attached, bool finished);
+    // Maps this layer's coordinates to its superlayer's; `flippedSuperlayerBounds` is given when the
+    // superlayer lays out its sublayers with y up.
+    static AffineTransform placement(const Presentation& geometry, const Rect* flippedSuperlayerBounds);
+    AffineTransform modelTransformToRoot() const;
 
     Rect bounds_;
     Point position_;
@@ -177,6 +230,8 @@ private:
     std::weak_ptr<Layer> superlayer_;
     std::weak_ptr<LayerDelegate> delegate_;
     std::vector<AttachedAnimation> animations_;
+    std::function<void()> changeHandler_;
+    mutable std::shared_ptr<RenderCache> renderCache_;
 };
 
 } // namespace kit

@@ -1,0 +1,440 @@
+#include "kit/graphics/Layer.h"
+
+#include "kit/foundation/Assert.h"
+#include "kit/foundation/Clock.h"
+#include "kit/graphics/KeyPath.h"
+
+#include <algorithm>
+
+namespace kit {
+
+using detail::rootKeyPath;
+
+std::shared_ptr<Layer> Layer::make() { return std::shared_ptr<Layer>(new Layer()); }
+
+Layer::Layer() = default;
+Layer::~Layer() = default;
+
+void Layer::layerChanged()
+{
+    std::shared_ptr<const Layer> holder;
+    for (const Layer* layer = this; layer; layer = holder.get()) {
+        if (layer->changeHandler_)
+            layer->changeHandler_();
+        holder = layer->superlayer_.lock();
+    }
+}
+
+void Layer::setNeedsDisplay() { layerChanged(); }
+
+namespace {
+
+template <class T>
+bool assign(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
+#define KIT_LAYER_SETTER(Name, Type, field) \
+    void Layer::Name(Type value)            \
+    {                                       \
+        if (assign(field, value))           \
+            layerChanged();                 \
+    }
+
+KIT_LAYER_SETTER(setBounds, Rect, bounds_)
+KIT_LAYER_SETTER(setPosition, Point, position_)
+KIT_LAYER_SETTER(setAnchorPoint, Point, anchorPoint_)
+KIT_LAYER_SETTER(setTransform, const AffineTransform&, transform_)
+KIT_LAYER_SETTER(setGeometryFlipped, bool, geometryFlipped_)
+KIT_LAYER_SETTER(setOpacity, double, opacity_)
+KIT_LAYER_SETTER(setHidden, bool, hidden_)
+KIT_LAYER_SETTER(setMasksToBounds, bool, masksToBounds_)
+KIT_LAYER_SETTER(setBackgroundColor, Color, backgroundColor_)
+KIT_LAYER_SETTER(setCornerRadius, double, cornerRadius_)
+KIT_LAYER_SETTER(setMaskedCorners, unsigned, maskedCorners_)
+KIT_LAYER_SETTER(setCornerCurve, CornerCurve, cornerCurve_)
+KIT_LAYER_SETTER(setBorderWidth, double, borderWidth_)
+KIT_LAYER_SETTER(setBorderColor, Color, borderColor_)
+KIT_LAYER_SETTER(setShadowColor, Color, shadowColor_)
+KIT_LAYER_SETTER(setShadowOpacity, double, shadowOpacity_)
+KIT_LAYER_SETTER(setShadowOffset, Size, shadowOffset_)
+KIT_LAYER_SETTER(setShadowRadius, double, shadowRadius_)
+KIT_LAYER_SETTER(setContentsGravity, ContentsGravity, contentsGravity_)
+KIT_LAYER_SETTER(setContentsTint, std::optional<Color>, contentsTint_)
+KIT_LAYER_SETTER(setInterfaceStyle, InterfaceStyle, interfaceStyle_)
+
+#undef KIT_LAYER_SETTER
+
+void Layer::setContents(Image image)
+{
+    if (contents_.sharedData() == image.sharedData())
+        return;
+    contents_ = std::move(image);
+    layerChanged();
+}
+
+Rect Layer::frame() const
+{
+    Rect local{-anchorPoint_.x * bounds_.width(), -anchorPoint_.y * bounds_.height(), bounds_.width(),
+               bounds_.height()};
+    if (!transform_.isIdentity())
+        local = transform_.apply(local);
+    return local.offsetBy(position_.x, position_.y);
+}
+
+void Layer::setFrame(Rect frame)
+{
+    Size size = frame.size;
+    if (!transform_.isIdentity()) {
+        // Undo an axis-aligned scale so that the transformed bounds fill the frame; other transforms keep the size.
+        bool axisAligned = transform_.b == 0 && transform_.c == 0 && transform_.a != 0 && transform_.d != 0;
+        size = axisAligned ? Size{frame.width() / std::abs(transform_.a), frame.height() / std::abs(transform_.d)}
+                           : bounds_.size;
+    }
+    bool changed = assign(bounds_.size, size);
+    changed |= assign(position_, Point{frame.x() + anchorPoint_.x * frame.width(),
+                                       frame.y() + anchorPoint_.y * frame.height()});
+    if (changed)
+        layerChanged();
+}
+
+void Layer::addSublayer(std::shared_ptr<Layer> layer) { insertSublayer(std::move(layer), sublayers_.size()); }
+
+void Layer::insertSublayer(std::shared_ptr<Layer> layer, size_t index)
+{
+    KIT_ASSERT(layer, "inserting a null sublayer");
+    for (const Layer* ancestor = this; ancestor; ancestor = ancestor->superlayer_.lock().get())
+        KIT_ASSERT(ancestor != layer.get(), "a layer cannot become its own sublayer");
+    if (layer->superlayer_.lock().get() == this) {
+        auto at = std::find(sublayers_.begin(), sublayers_.end(), layer);
+        if (size_t(at - sublayers_.begin()) < index)
+            --index;
+        sublayers_.erase(at);
+    } else {
+        layer->removeFromSuperlayer();
+    }
+    KIT_ASSERT(index <= sublayers_.size(), "sublayer index out of range");
+    layer->superlayer_ = weak_from_this();
+    sublayers_.insert(sublayers_.begin() + std::ptrdiff_t(index), std::move(layer));
+    layerChanged();
+}
+
+void Layer::removeFromSuperlayer()
+{
+    auto parent = superlayer_.lock();
+    superlayer_.reset();
+    if (!parent)
+        return;
+    auto& siblings = parent->sublayers_;
+    auto self = shared_from_this(); // the parent's reference may be the last one
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
+    parent->layerChanged();
+}
+
+void Layer::drawContent(QPainter&, const RenderContext&) const {}
+int Layer::contentDrawCount(double) const { return 0; }
+Rect Layer::contentDrawBounds(double) const { return {}; }
+
+std::optional<AnimationValue> Layer::Presentation::value(std::string_view property) const
+{
+    if (property == "opacity")
+        return opacity;
+    if (property == "position")
+        return position;
+    if (property == "bounds")
+        return bounds;
+    if (property == "transform")
+        return transform;
+    if (property == "backgroundColor")
+        return backgroundColor;
+    if (property == "cornerRadius")
+        return cornerRadius;
+    if (property == "borderWidth")
+        return borderWidth;
+    if (property == "borderColor")
+        return borderColor;
+    if (property == "shadowOpacity")
+        return shadowOpacity;
+    if (property == "contents")
+        return contents;
+    return std::nullopt;
+}
+
+void Layer::Presentation::setValue(std::string_view property, const AnimationValue& v)
+{
+    auto store = [&](auto& field) {
+        using T = std::decay_t<decltype(field)>;
+        if (const T* typed = std::get_if<T>(&v))
+            field = *typed;
+    };
+    if (property == "opacity")
+        store(opacity);
+    else if (property == "position")
+        store(position);
+    else if (property == "bounds")
+        store(bounds);
+    else if (property == "transform")
+        store(transform);
+    else if (property == "backgroundColor")
+        store(backgroundColor);
+    else if (property == "cornerRadius")
+        store(cornerRadius);
+    else if (property == "borderWidth")
+        store(borderWidth);
+    else if (property == "borderColor")
+        store(borderColor);
+    else if (property == "shadowOpacity")
+        store(shadowOpacity);
+    else if (property == "contents")
+        store(contents);
+}
+
+Layer::Presentation Layer::modelPresentation() const
+{
+    return {bounds_,       position_,     anchorPoint_, transform_,    opacity_, backgroundColor_,
+            cornerRadius_, borderWidth_,  borderColor_, shadowOpacity_, contents_};
+}
+
+std::optional<AnimationValue> Layer::modelValue(const std::string& keyPath) const
+{
+    auto property = modelPresentation().value(rootKeyPath(keyPath));
+    if (!property)
+        return std::nullopt;
+    return detail::valueComponent(*property, keyPath);
+}
+
+namespace {
+
+// Applies one leaf animation to the current value of its property; `modelProperty` feeds missing from/to values.
+void applyLeaf(const Animation& leaf, double localTime, const AnimationValue& modelProperty, AnimationValue& current)
+{
+    auto modelPart = detail::valueComponent(modelProperty, leaf.keyPath);
+    if (!modelPart)
+        return;
+    if (auto value = leaf.valueAt(localTime, *modelPart))
+        detail::setValueComponent(current, leaf.keyPath, *value);
+}
+
+template <class Apply>
+void visitLeaves(const Animation& animation, double localTime, Apply& apply)
+{
+    if (auto group = dynamic_cast<const AnimationGroup*>(&animation)) {
+        auto childTime = group->childTime(localTime);
+        if (!childTime)
+            return;
+        for (const auto& child : group->animations)
+            visitLeaves(*child, *childTime - child->beginTime, apply);
+        return;
+    }
+    apply(animation, localTime);
+}
+
+} // namespace
+
+bool Layer::hasEnded(const AttachedAnimation& attached, double time) const
+{
+    return time - attached.startTime >= attached.animation->endTime();
+}
+
+template <class Apply>
+void Layer::forEachEffect(double time, Apply&& apply) const
+{
+    for (const auto& attached : animations_) {
+        // Removal on completion happens at the end time itself, whenever updateAnimations gets to it.
+        if (attached.animation->removedOnCompletion && hasEnded(attached, time))
+            continue;
+        visitLeaves(*attached.animation, time - attached.startTime, apply);
+    }
+}
+
+Layer::Presentation Layer::presentation(double time) const
+{
+    Presentation result = modelPresentation();
+    if (animations_.empty())
+        return result;
+    const Presentation model = result;
+    forEachEffect(time, [&](const Animation& leaf, double localTime) {
+        auto property = rootKeyPath(leaf.keyPath);
+        auto current = result.value(property);
+        if (!current)
+            return;
+        applyLeaf(leaf, localTime, *model.value(property), *current);
+        result.setValue(property, *current);
+    });
+    return result;
+}
+
+std::optional<AnimationValue> Layer::presentationValue(const std::string& keyPath, double time) const
+{
+    auto property = rootKeyPath(keyPath);
+    auto model = modelValue(std::string(property));
+    if (!model)
+        return std::nullopt;
+    AnimationValue current = *model;
+    forEachEffect(time, [&](const Animation& leaf, double localTime) {
+        if (rootKeyPath(leaf.keyPath) == property)
+            applyLeaf(leaf, localTime, *model, current);
+    });
+    return detail::valueComponent(current, keyPath);
+}
+
+double Layer::presentationOpacity(double time) const { return presentation(time).opacity; }
+Rect Layer::presentationBounds(double time) const { return presentation(time).bounds; }
+Point Layer::presentationPosition(double time) const { return presentation(time).position; }
+AffineTransform Layer::presentationTransform(double time) const { return presentation(time).transform; }
+Image Layer::presentationContents(double time) const { return presentation(time).contents; }
+
+void Layer::addAnimation(const std::shared_ptr<Animation>& animation, const std::string& key)
+{
+    KIT_ASSERT(animation, "adding a null animation");
+    if (!key.empty())
+        removeAnimationForKey(key);
+    auto copy = animation->copy();
+    double startTime = copy->beginTime;
+    if (startTime == animationBeginTimeAtZero)
+        startTime = 0;
+    else if (startTime == 0)
+        copy->beginTime = startTime = Clock::current().mediaTime();
+    animations_.push_back({key, std::move(copy), startTime});
+    layerChanged();
+}
+
+std::shared_ptr<Animation> Layer::animationForKey(const std::string& key) const
+{
+    if (key.empty())
+        return nullptr;
+    for (const auto& attached : animations_)
+        if (attached.key == key)
+            return attached.animation;
+    return nullptr;
+}
+
+void Layer::stopAnimation(AttachedAnimation& attached, bool finished)
+{
+    if (attached.stopped)
+        return;
+    attached.stopped = true;
+    if (attached.animation->didStop)
+        attached.animation->didStop(finished);
+}
+
+void Layer::removeAnimationForKey(const std::string& key)
+{
+    if (key.empty())
+        return;
+    auto at = std::find_if(animations_.begin(), animations_.end(), [&](const auto& a) { return a.key == key; });
+    if (at == animations_.end())
+        return;
+    auto protector = weak_from_this().lock();
+    AttachedAnimation removed = std::move(*at);
+    animations_.erase(at);
+    layerChanged();
+    stopAnimation(removed, false);
+}
+
+void Layer::removeAllAnimations()
+{
+    if (animations_.empty())
+        return;
+    auto protector = weak_from_this().lock();
+    auto removed = std::move(animations_);
+    animations_.clear();
+    layerChanged();
+    for (auto& attached : removed)
+        stopAnimation(attached, false);
+}
+
+std::vector<std::string> Layer::animationKeys() const
+{
+    std::vector<std::string> keys;
+    for (const auto& attached : animations_)
+        if (!attached.key.empty())
+            keys.push_back(attached.key);
+    return keys;
+}
+
+bool Layer::updateAnimations(double time)
+{
+    auto protector = weak_from_this().lock();
+    std::vector<AttachedAnimation> finished;
+    bool removedAny = false;
+    for (auto it = animations_.begin(); it != animations_.end();) {
+        if (!hasEnded(*it, time)) {
+            ++it;
+            continue;
+        }
+        if (!it->stopped) {
+            it->stopped = true;
+            finished.push_back(*it);
+        }
+        if (it->animation->removedOnCompletion) {
+            it = animations_.erase(it);
+            removedAny = true;
+        } else {
+            ++it;
+        }
+    }
+    if (removedAny)
+        layerChanged();
+    for (auto& attached : finished)
+        if (attached.animation->didStop)
+            attached.animation->didStop(true);
+
+    bool running = std::any_of(animations_.begin(), animations_.end(),
+                               [&](const auto& attached) { return !hasEnded(attached, time); });
+    auto sublayers = sublayers_; // a didStop may change the tree
+    for (const auto& sublayer : sublayers)
+        running = sublayer->updateAnimations(time) || running;
+    return running;
+}
+
+AffineTransform Layer::placement(const Presentation& g, const Rect* flippedSuperlayerBounds)
+{
+    double anchorX = g.bounds.x() + g.anchorPoint.x * g.bounds.width();
+    double anchorY = g.bounds.y() + g.anchorPoint.y * g.bounds.height();
+    AffineTransform m = AffineTransform::translation(-anchorX, -anchorY)
+                            .concatenating(g.transform)
+                            .concatenating(AffineTransform::translation(g.position.x, g.position.y));
+    if (!flippedSuperlayerBounds)
+        return m;
+    // Geometry is read with y up, while the layer's own content stays upright.
+    AffineTransform ownFlip{1, 0, 0, -1, 0, g.bounds.minY() + g.bounds.maxY()};
+    const Rect& parent = *flippedSuperlayerBounds;
+    AffineTransform parentFlip{1, 0, 0, -1, 0, parent.minY() + parent.maxY()};
+    return ownFlip.concatenating(m).concatenating(parentFlip);
+}
+
+AffineTransform Layer::modelTransformToRoot() const
+{
+    AffineTransform result;
+    std::shared_ptr<const Layer> holder;
+    for (const Layer* layer = this; layer; layer = holder.get()) {
+        holder = layer->superlayer_.lock();
+        Rect parentBounds = holder ? holder->bounds_ : Rect{};
+        bool flipped = holder && holder->geometryFlipped_;
+        result = result.concatenating(placement(layer->modelPresentation(), flipped ? &parentBounds : nullptr));
+    }
+    return result;
+}
+
+Point Layer::convertPoint(Point point, const Layer* to) const
+{
+    Point inRoot = modelTransformToRoot().apply(point);
+    return to ? to->modelTransformToRoot().inverted().apply(inRoot) : inRoot;
+}
+
+Rect Layer::convertRect(Rect rect, const Layer* to) const
+{
+    AffineTransform m = modelTransformToRoot();
+    if (to)
+        m = m.concatenating(to->modelTransformToRoot().inverted());
+    return m.apply(rect);
+}
+
+} // namespace kit
