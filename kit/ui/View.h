@@ -5,6 +5,7 @@
 #include "kit/graphics/Image.h"
 #include "kit/graphics/Layer.h"
 #include "kit/ui/LayoutConstraint.h"
+#include "kit/ui/LayoutGuide.h"
 #include "kit/ui/LayoutItem.h"
 #include "kit/ui/Responder.h"
 #include "kit/ui/TraitCollection.h"

@@ -16,6 +16,9 @@ public:
 
 protected:
     void drawContent(QPainter& painter, const RenderContext& context) const override;
+    // Any view may draw (subclasses override View::draw), so its content counts as one drawing.
+    int contentDrawCount(double) const override { return view_ ? 1 : 0; }
+    Rect contentDrawBounds(double time) const override { return view_ ? presentationBounds(time) : Rect(); }
 
 private:
     explicit ViewLayer(View* view) : view_(view) {}

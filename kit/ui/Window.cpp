@@ -30,12 +30,18 @@ Window::Window() : engine_(*this, Screen::main().scale()), scale_(Screen::main()
     setFrame(Screen::main().bounds());
     safeAreaInsets_ = DeviceProfile::current().safeAreaInsets;
     setHidden(true);
+    // Whatever changes in the tree (a property, an animation added anywhere) is drawn on the next pass.
+    layer().setChangeHandler([this] {
+        if (!inPass_)
+            scheduleLayoutPass();
+    });
 }
 
 Window::Window(WindowScene& scene) : Window() { scene_ = &scene; }
 
 Window::~Window()
 {
+    layer().setChangeHandler({});
     if (tickTimer_)
         tickTimer_->invalidate();
     if (keyWindowSlot() == this)
@@ -110,7 +116,12 @@ void Window::scheduleLayoutPass()
 void Window::runLayoutPass()
 {
     passPosted_ = false;
+    inPass_ = true;
     layoutWindow();
+    bool animating = layer().updateAnimations(Clock::current().mediaTime());
+    inPass_ = false;
+    if (animating)
+        startAnimationTicks();
     displayChanged();
 }
 

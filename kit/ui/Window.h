@@ -63,6 +63,7 @@ private:
     WindowScene* scene_ = nullptr;
     double scale_ = 1;
     bool passPosted_ = false;
+    bool inPass_ = false;
     std::shared_ptr<Timer> tickTimer_;
     std::function<void()> displayHandler_;
 };
