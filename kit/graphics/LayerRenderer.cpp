@@ -32,6 +32,34 @@ std::optional<Rgba> templateTint(const Image& image, const std::optional<Color>&
     return tint->resolved(style);
 }
 
+bool isAxisAligned(const QTransform& t) { return t.m12() == 0 && t.m21() == 0 && t.m11() > 0 && t.m22() > 0; }
+
+// The device pixels a rect covers, its edges rounded to the nearest pixel boundary.
+QRect pixelRect(const QRectF& device)
+{
+    QPoint topLeft(int(std::lround(device.left())), int(std::lround(device.top())));
+    return {topLeft, QSize(int(std::lround(device.right())) - topLeft.x(),
+                           int(std::lround(device.bottom())) - topLeft.y())};
+}
+
+// Draws a picture made for the device's pixels into `target` (painter coordinates): a plain blit when it lands
+// on the pixel grid at its own size, resampled otherwise.
+void drawPicture(QPainter& painter, const QImage& picture, const QRectF& target, double opacity)
+{
+    QTransform toDevice = detail::deviceTransform(painter);
+    if (isAxisAligned(toDevice)) {
+        QRectF device = toDevice.mapRect(target);
+        QRect pixels = pixelRect(device);
+        bool onGrid = std::abs(device.left() - pixels.left()) < 0.01 && std::abs(device.top() - pixels.top()) < 0.01;
+        if (onGrid && pixels.size() == picture.size())
+            return Offscreen::compositeImage(painter, picture, pixels.topLeft(), opacity);
+    }
+    double previous = painter.opacity();
+    painter.setOpacity(previous * opacity);
+    painter.drawImage(target, picture);
+    painter.setOpacity(previous);
+}
+
 Rect gravityRect(const Rect& bounds, Size image, ContentsGravity gravity)
 {
     double scaleToFit = std::min(bounds.width() / image.width, bounds.height() / image.height);
@@ -191,10 +219,7 @@ void LayerRenderer::drawShapeShadow(const Scene& s, QPainter& painter)
     double margin = shadow.margin / scale;
     QRectF target(b.minX() - margin + layer.shadowOffset_.width, b.minY() - margin + layer.shadowOffset_.height,
                   shadow.picture.width() / scale, shadow.picture.height() / scale);
-    double previous = painter.opacity();
-    painter.setOpacity(previous * std::min(s.p.shadowOpacity, 1.0) * s.shadow.alpha);
-    painter.drawImage(target, shadow.picture);
-    painter.setOpacity(previous);
+    drawPicture(painter, shadow.picture, target, std::min(s.p.shadowOpacity, 1.0) * s.shadow.alpha);
 }
 
 // Without an opaque background the shadow follows whatever the layer draws: its alpha, blurred.
@@ -288,18 +313,15 @@ void LayerRenderer::drawContents(const Scene& s, QPainter& painter)
     auto& cache = s.layer.renderCache_->contents;
 
     QTransform toDevice = detail::deviceTransform(painter);
-    bool axisAligned = toDevice.m12() == 0 && toDevice.m21() == 0 && toDevice.m11() > 0 && toDevice.m22() > 0;
-    if (!axisAligned) {
+    if (!isAxisAligned(toDevice)) {
         detail::drawImage(painter, image, toQt(target), 1, tint);
         return;
     }
     // On the pixel grid: draw a picture made at the device size once, then only blit it.
-    QRectF device = toDevice.mapRect(toQt(target));
-    QPoint topLeft(int(std::lround(device.left())), int(std::lround(device.top())));
-    QSize pixels(int(std::lround(device.right())) - topLeft.x(), int(std::lround(device.bottom())) - topLeft.y());
+    QRect pixels = pixelRect(toDevice.mapRect(toQt(target)));
     if (pixels.isEmpty())
         return;
-    Offscreen::compositeImage(painter, cache.picture(image, pixels, tint), topLeft, 1);
+    Offscreen::compositeImage(painter, cache.picture(image, pixels.size(), tint), pixels.topLeft(), 1);
 }
 
 void LayerRenderer::drawBorder(const Scene& s, QPainter& painter)

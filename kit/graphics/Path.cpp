@@ -344,7 +344,7 @@ Path Path::trimmed(double startFraction, double endFraction) const
         along = segmentEnd;
         if (s.startsSubpath)
             connected = false;
-        if (segmentEnd < from || segmentStart > to || (s.length() <= 0 && !connected))
+        if (segmentEnd <= from || segmentStart >= to)
             continue;
         double t0 = s.parameterAt(from - segmentStart), t1 = s.parameterAt(to - segmentStart);
         Cubic piece = s.curve.between(t0, t1);

@@ -95,20 +95,20 @@ bool ShapeLayer::fills() const
     return !path_.isEmpty() && (fillColor_.light().alpha > 0 || fillColor_.dark().alpha > 0);
 }
 
-bool ShapeLayer::strokes(double) const
+bool ShapeLayer::strokes() const
 {
     return !path_.isEmpty() && lineWidth_ > 0 && (strokeColor_.light().alpha > 0 || strokeColor_.dark().alpha > 0);
 }
 
-int ShapeLayer::contentDrawCount(double time) const { return (fills() ? 1 : 0) + (strokes(time) ? 1 : 0); }
+int ShapeLayer::contentDrawCount(double) const { return (fills() ? 1 : 0) + (strokes() ? 1 : 0); }
 
-Rect ShapeLayer::contentDrawBounds(double time) const
+Rect ShapeLayer::contentDrawBounds(double) const
 {
-    if (!fills() && !strokes(time))
+    if (!fills() && !strokes())
         return {};
     Rect box = path_.boundingBox();
     // Miter joins can reach beyond half the line width; the limit bounds how far.
-    double reach = strokes(time) ? lineWidth_ / 2 * std::max(1.0, lineJoin_ == LineJoin::miter ? miterLimit_ : 1.5) : 0;
+    double reach = strokes() ? lineWidth_ / 2 * std::max(1.0, lineJoin_ == LineJoin::miter ? miterLimit_ : 1.5) : 0;
     return box.insetBy(-reach - 1, -reach - 1);
 }
 
@@ -116,7 +116,7 @@ void ShapeLayer::drawContent(QPainter& painter, const RenderContext& context) co
 {
     if (fills())
         painter.fillPath(path_.qpainterPath(), detail::toQt(fillColor_.resolved(context.style)));
-    if (!strokes(context.time))
+    if (!strokes())
         return;
     double start = number(presentationValue("strokeStart", context.time), strokeStart_);
     double end = number(presentationValue("strokeEnd", context.time), strokeEnd_);

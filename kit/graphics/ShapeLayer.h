@@ -51,7 +51,7 @@ protected:
 
 private:
     bool fills() const;
-    bool strokes(double time) const;
+    bool strokes() const;
 
     Path path_;
     Color fillColor_ = Color::black();
