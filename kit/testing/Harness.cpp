@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
 #include "kit/graphics/GraphicsRuntime.h"
 #include "kit/graphics/ImageData.h"
 #include "kit/ui/Label.h"
@@ -76,6 +77,7 @@ void Harness::setUpHome()
         std::filesystem::create_directories(value);
         setenv(name, value.c_str(), 1);
     }
+    UserDefaults::resetStandard();
 }
 
 void Harness::restoreEnvironment()
@@ -88,6 +90,7 @@ void Harness::restoreEnvironment()
     }
     std::error_code ignored;
     std::filesystem::remove_all(home_, ignored);
+    UserDefaults::resetStandard();
 }
 
 void Harness::launch(const DelegateFactory& makeDelegate, const ConnectionOptions& options)

@@ -59,6 +59,18 @@ LayoutEngine::~LayoutEngine()
 {
     for (LayoutItem* item : items_)
         item->engineState() = {};
+    for (LayoutConstraint* constraint : constraints_)
+        constraint->setEngineLink(nullptr);
+}
+
+void LayoutEngine::itemDestroyed(LayoutItem& item)
+{
+    if (item.engineState().engine != this)
+        return;
+    removeItemConstraints(item);
+    items_.erase(&item);
+    item.engineState() = {};
+    needsSolve_ = needsMark_ = true;
 }
 
 void LayoutEngine::changed()
@@ -257,6 +269,7 @@ void LayoutEngine::addConstraint(LayoutConstraint& constraint)
     if (second)
         useChain(*second, container, *link);
     constraint.setEngineLink(std::move(link));
+    constraints_.insert(&constraint);
     install(constraint);
 }
 
@@ -296,6 +309,7 @@ void LayoutEngine::removeConstraint(LayoutConstraint& constraint)
     uninstall(constraint);
     auto used = std::move(link->usedItems);
     constraint.setEngineLink(nullptr);
+    constraints_.erase(&constraint);
     for (const auto& handle : used) {
         if (handle->item)
             release(*handle->item);

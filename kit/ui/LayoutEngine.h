@@ -34,6 +34,9 @@ public:
     void removeConstraint(LayoutConstraint& constraint);
     void constraintChanged(LayoutConstraint& constraint);
 
+    // A placed item is going away without having been detached (a safety net; detaching comes first).
+    void itemDestroyed(LayoutItem& item);
+
     void frameChanged(View& view);
     void intrinsicContentSizeChanged(View& view);
     void translatesAutoresizingChanged(View& view);
@@ -64,6 +67,7 @@ private:
     double scale_;
     layout::Solver solver_;
     std::unordered_set<LayoutItem*> items_;
+    std::unordered_set<LayoutConstraint*> constraints_;
     bool needsSolve_ = false;
     bool needsMark_ = false;
 };

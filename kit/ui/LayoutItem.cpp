@@ -1,12 +1,18 @@
 #include "kit/ui/LayoutItem.h"
 
 #include "kit/ui/LayoutConstraint.h"
+#include "kit/ui/LayoutEngine.h"
 
 namespace kit {
 
 LayoutItem::LayoutItem() : handle_(std::make_shared<LayoutItemHandle>(LayoutItemHandle{this})) {}
 
-LayoutItem::~LayoutItem() { handle_->item = nullptr; }
+LayoutItem::~LayoutItem()
+{
+    handle_->item = nullptr;
+    if (engine_.engine)
+        engine_.engine->itemDestroyed(*this);
+}
 
 LayoutItem::BaselineOffset LayoutItem::baselineOffset(LayoutAttribute) const { return {1, 0}; }
 

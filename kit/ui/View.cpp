@@ -45,8 +45,12 @@ View::View(Rect frame) : View() { setFrame(frame); }
 View::~View()
 {
     static_cast<ViewLayer&>(*layer_).detachView();
-    for (auto& subview : subviews_)
+    // Subviews that others still hold are now outside any window.
+    for (auto& subview : subviews_) {
         subview->superview_ = nullptr;
+        if (window_)
+            forEachInSubtree(*subview, [](View& view) { view.window_ = nullptr; });
+    }
 }
 
 Rect View::frame() const { return layer_->frame(); }

@@ -46,8 +46,8 @@ Window::~Window()
         tickTimer_->invalidate();
     if (keyWindowSlot() == this)
         keyWindowSlot() = nullptr;
-    if (rootViewController_)
-        rootViewController_->view()->removeFromSuperview();
+    if (rootViewController_ && rootViewController_->viewIfLoaded())
+        rootViewController_->viewIfLoaded()->removeFromSuperview();
 }
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller)

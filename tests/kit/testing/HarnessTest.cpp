@@ -3,6 +3,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Console.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/StackView.h"
 #include "kit/ui/ViewController.h"
@@ -48,6 +49,10 @@ TEST(HarnessTest, GivesAFreshHomeAndVirtualClockAndPutsEverythingBack)
         EXPECT_EQ(fired, 1);
         EXPECT_DOUBLE_EQ(Clock::current().mediaTime(), start + 0.5);
 
+        EXPECT_FALSE(UserDefaults::standard().object("videosSaved").has_value());
+        UserDefaults::standard().set(3, "videosSaved");
+        EXPECT_TRUE(UserDefaults::standard().file().string().starts_with(home));
+
         console::print("hello from the test");
         EXPECT_TRUE(harness.consoleContains("hello from"));
         MainQueue::asyncAfter(10, [&] { ++fired; }); // dropped at tear-down
@@ -58,6 +63,7 @@ TEST(HarnessTest, GivesAFreshHomeAndVirtualClockAndPutsEverythingBack)
     EXPECT_GE(Clock::current().mediaTime(), realBefore);
     Harness next;
     EXPECT_TRUE(next.consoleLines().empty());
+    EXPECT_FALSE(UserDefaults::standard().object("videosSaved").has_value());
     next.advance(20);
 }
 
