@@ -68,6 +68,7 @@ const Image& WindowWidget::picture()
         if (auto window = window_.lock())
             picture_ = window->render();
         needsRender_ = false;
+        ++renderCount_;
     }
     return picture_;
 }

@@ -30,6 +30,7 @@ public:
     // Brings the window to the front (a second launch asked for it).
     void raiseToFront();
     int paintCount() const { return paintCount_; }
+    int renderCount() const { return renderCount_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,6 +58,7 @@ private:
     Image picture_;
     bool needsRender_ = true;
     int paintCount_ = 0;
+    int renderCount_ = 0;
 };
 
 } // namespace kit::desktop
