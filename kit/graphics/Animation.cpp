@@ -49,17 +49,24 @@ struct Interpolator {
 bool fillsForwards(FillMode mode) { return mode == FillMode::forwards || mode == FillMode::both; }
 bool fillsBackwards(FillMode mode) { return mode == FillMode::backwards || mode == FillMode::both; }
 
+// The last key time reached at a progress, or none before the first. A plain scan: key times are few, and
+// ones out of order still give a defined answer.
+std::optional<size_t> lastKeyReached(const std::vector<double>& keyTimes, double progress)
+{
+    std::optional<size_t> reached;
+    for (size_t i = 0; i < keyTimes.size(); ++i)
+        if (keyTimes[i] <= progress)
+            reached = i;
+    return reached;
+}
+
 // The index of the value a discrete keyframe animation shows at a progress.
 size_t discreteIndex(const KeyframeAnimation& animation, double progress)
 {
     size_t count = animation.values.size();
     const auto& keyTimes = animation.keyTimes;
-    if (keyTimes.size() == count || keyTimes.size() == count + 1) {
-        auto after = std::upper_bound(keyTimes.begin(), keyTimes.end(), progress);
-        if (after == keyTimes.begin())
-            return 0;
-        return std::min(size_t(after - keyTimes.begin()) - 1, count - 1);
-    }
+    if (keyTimes.size() == count || keyTimes.size() == count + 1)
+        return std::min(lastKeyReached(keyTimes, progress).value_or(0), count - 1);
     return std::min(size_t(std::max(0.0, std::floor(progress * double(count)))), count - 1);
 }
 
@@ -73,14 +80,14 @@ AnimationValue linearValue(const KeyframeAnimation& animation, double progress)
         size_t i = std::min(size_t(position), count - 2);
         return interpolate(values[i], values[i + 1], position - double(i));
     }
-    auto after = std::upper_bound(keyTimes.begin(), keyTimes.end(), progress);
-    if (after == keyTimes.begin())
+    auto reached = lastKeyReached(keyTimes, progress);
+    if (!reached)
         return values.front();
-    if (after == keyTimes.end())
+    size_t i = *reached;
+    if (i + 1 >= count)
         return values.back();
-    size_t i = size_t(after - keyTimes.begin()) - 1;
     double span = keyTimes[i + 1] - keyTimes[i];
-    return interpolate(values[i], values[i + 1], span > 0 ? (progress - keyTimes[i]) / span : 1);
+    return interpolate(values[i], values[i + 1], span > 0 ? std::min((progress - keyTimes[i]) / span, 1.0) : 1);
 }
 
 } // namespace
@@ -212,7 +219,8 @@ std::shared_ptr<Animation> AnimationGroup::copy() const
 {
     auto group = std::make_shared<AnimationGroup>(*this);
     for (auto& child : group->animations)
-        child = child->copy();
+        if (child)
+            child = child->copy();
     return group;
 }
 
@@ -239,6 +247,8 @@ std::optional<AnimationValue> AnimationGroup::valueFor(const std::string& path, 
         return std::nullopt;
     std::optional<AnimationValue> result;
     for (const auto& child : animations) {
+        if (!child)
+            continue;
         std::optional<AnimationValue> value;
         double childLocal = *time - child->beginTime;
         if (auto group = std::dynamic_pointer_cast<const AnimationGroup>(child))

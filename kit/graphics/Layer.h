@@ -33,7 +33,8 @@ struct RenderContext {
     InterfaceStyle style = InterfaceStyle::light;
 };
 
-// Draws a layer's own content (a view's text, a shape) after its background and before its sublayers.
+// Draws a layer's own content (a view's text, a shape) after its background and before its sublayers, clipped
+// to the bounds (the platform's delegate draws into a backing store of that size).
 class LayerDelegate {
 public:
     virtual ~LayerDelegate() = default;
@@ -144,7 +145,8 @@ public:
     // The model value of a key path (see Animation.h), or none for a key path the layer does not know.
     virtual std::optional<AnimationValue> modelValue(const std::string& keyPath) const;
 
-    // Draws this layer and its sublayers into the painter, whose coordinates are this layer's superlayer's.
+    // Draws this layer and its sublayers into the painter, whose coordinates are this layer's superlayer's, in
+    // points (see RenderContext).
     void render(QPainter& painter, const RenderContext& context) const;
     // Draws the layer alone (its bounds at the origin) into an image of its bounds' size.
     Image renderImage(double scale, double time, InterfaceStyle style = InterfaceStyle::light) const;

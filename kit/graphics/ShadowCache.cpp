@@ -105,19 +105,28 @@ ShadowCache& ShadowCache::shared()
     return cache;
 }
 
+std::optional<ShadowCache::Shadow> ShadowCache::find(const Key& key)
+{
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->key == key) {
+            entries_.splice(entries_.begin(), entries_, it);
+            return it->shadow;
+        }
+    }
+    return std::nullopt;
+}
+
 ShadowCache::Shadow ShadowCache::shadow(const Key& key)
 {
     {
         std::lock_guard lock(mutex_);
-        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (it->key == key) {
-                entries_.splice(entries_.begin(), entries_, it);
-                return it->shadow;
-            }
-        }
+        if (auto cached = find(key))
+            return *cached;
     }
     Shadow made = make(key); // outside the lock: a blur can take a while
     std::lock_guard lock(mutex_);
+    if (auto cached = find(key)) // another thread made it meanwhile
+        return *cached;
     entries_.push_front({key, made});
     bytes_ += byteCount(made.picture);
     while (bytes_ > cacheLimitBytes && entries_.size() > 1) {

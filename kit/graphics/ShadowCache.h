@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <list>
 #include <mutex>
+#include <optional>
 
 namespace kit::detail {
 
@@ -47,6 +48,7 @@ private:
         Shadow shadow;
     };
     static Shadow make(const Key& key);
+    std::optional<Shadow> find(const Key& key); // with the mutex held
 
     std::mutex mutex_;
     std::list<Entry> entries_; // most recently used first

@@ -11,6 +11,7 @@
 #include "kit/ui/TraitCollection.h"
 #include "kit/ui/ViewAnimation.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,8 @@
 class QPainter;
 
 namespace kit {
+
+class GraphicsContext;
 
 enum AutoresizingMask : unsigned {
     autoresizingNone = 0,
@@ -68,6 +71,9 @@ public:
     bool clipsToBounds() const;
     void setClipsToBounds(bool clips);
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+    // True while a view animation without `allowUserInteraction` runs on this view: new touches pass it by.
+    bool isInteractionBlockedByAnimation() const;
+    void blockInteractionUntil(double mediaTime) { interactionBlockedUntil_ = std::max(interactionBlockedUntil_, mediaTime); }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
@@ -182,8 +188,10 @@ public:
     // The view and its subviews as an image of its bounds at a scale, showing the presentation values of
     // now, after a pending layout pass. An empty view gives the empty image.
     Image renderImage(double scale);
-    // The same picture drawn into a rect of a painter whose coordinates are points.
+    // The same picture drawn into a rect of a painter whose coordinates are points, or of a bitmap context
+    // (at the context's scale).
     void drawHierarchy(QPainter& painter, Rect rect, double scale);
+    void drawHierarchy(GraphicsContext& context, Rect rect);
 
     // Animation (see ViewAnimation.h for the options).
     static void animate(double duration, std::function<void()> animations,
@@ -238,6 +246,7 @@ private:
     std::optional<Color> tintColor_;
     InterfaceStyle overrideStyle_ = InterfaceStyle::unspecified;
     bool userInteractionEnabled_ = true;
+    double interactionBlockedUntil_ = 0;
     int tag_ = 0;
     ContentMode contentMode_ = ContentMode::scaleToFill;
 

@@ -181,6 +181,7 @@ TEST(KeyframeAnimation, DiscreteValuesHoldFromTheirKeyTimeToTheNext)
         {"key times beyond the end", {0, 0.5, 2}, 9.9, 20},
         {"no key times: even thirds", {}, 3.2, 10},
         {"no key times: last third", {}, 6.7, 30},
+        {"key times out of order: the last one passed counts", {0, 0.7, 0.2}, 5, 30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,6 +192,21 @@ TEST(KeyframeAnimation, DiscreteValuesHoldFromTheirKeyTimeToTheNext)
         a->keyTimes = c.keyTimes;
         EXPECT_DOUBLE_EQ(number(a->valueAt(c.localTime, 0.0)), c.expected);
     }
+}
+
+TEST(KeyframeAnimation, WithoutValuesItHasNoEffect)
+{
+    auto a = KeyframeAnimation::make("contents");
+    a->keyTimes = {0, 0.5};
+    a->calculationMode = CalculationMode::discrete;
+    a->beginTime = animationBeginTimeAtZero;
+    a->duration = 10;
+    EXPECT_FALSE(a->valueAt(5, Image()).has_value());
+    auto layer = Layer::make();
+    Image own = testing::solidImage({1, 1}, {1, 0, 0, 1});
+    layer->setContents(own);
+    layer->addAnimation(a, "");
+    EXPECT_EQ(layer->presentationContents(5).data(), own.data());
 }
 
 TEST_F(LayerAnimationTest, ABeginTimeOfZeroStartsWhenAddedAndTheLayerShowsItHalfway)

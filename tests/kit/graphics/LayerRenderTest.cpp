@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace kit {
 namespace {
 
@@ -148,6 +150,34 @@ TEST(LayerRendering, WithoutABackgroundTheShadowFollowsWhatTheLayerDraws)
     expectColour(image, 25, 40, redPixel);
 }
 
+TEST(LayerRendering, TreesDrawnOnTwoThreadsAtOnceGetTheSameShadows)
+{
+    // The movie export draws its own tree on its own thread while the window draws on the main thread.
+    auto makeTree = [] {
+        auto root = layerWithFrame({0, 0, 60, 60});
+        for (int i = 0; i < 6; ++i) {
+            auto card = layerWithFrame({5.0 + i * 2, 5.0 + i * 3, 30, 20}, Color::white());
+            card->setCornerRadius(i);
+            card->setShadowOpacity(0.5);
+            card->setShadowRadius(1 + i % 3);
+            root->addSublayer(card);
+        }
+        return root;
+    };
+    auto first = makeTree(), second = makeTree();
+    QImage expected = drawTree(*first, {60, 60}, 2);
+    std::vector<QImage> drawn(2);
+    std::thread other([&] {
+        for (int i = 0; i < 20; ++i)
+            drawn[1] = drawTree(*second, {60, 60}, 2);
+    });
+    for (int i = 0; i < 20; ++i)
+        drawn[0] = drawTree(*first, {60, 60}, 2);
+    other.join();
+    EXPECT_EQ(drawn[0], expected);
+    EXPECT_EQ(drawn[1], expected);
+}
+
 TEST(LayerRendering, ATranslucentLayerIsCompositedAsOneGroup)
 {
     auto group = layerWithFrame({0, 0, 30, 10});
@@ -284,6 +314,12 @@ TEST(LayerRendering, AFlippedLayerPutsTheOverlayOffTheBottomLeftUpright)
     expectColour(late, 10, 62, {0, 1, 0, 1});
     QImage after = drawTree(*parent, {40, 80}, 1, 60);
     expectColour(after, 10, 70, {0, 1, 0, 1});
+
+    overlay->setFrame({0, 60, 20, 20}); // its y counted from the bottom puts it at the top of the picture
+    QImage top = drawTree(*parent, {40, 80}, 1, 0);
+    expectColour(top, 10, 2, redPixel);
+    expectColour(top, 10, 18, bluePixel);
+    expectColour(top, 10, 62, clearPixel);
 }
 
 TEST(LayerRendering, AnimatedValuesAreDrawnAtTheContextsTime)

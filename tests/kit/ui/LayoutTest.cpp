@@ -34,6 +34,15 @@ private:
     Size size_;
 };
 
+// Frames on the pixel grid of a 3x screen are thirds, which floating point only nearly keeps.
+void expectFrame(Rect actual, Rect expected)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), 1e-9);
+    EXPECT_NEAR(actual.y(), expected.y(), 1e-9);
+    EXPECT_NEAR(actual.width(), expected.width(), 1e-9);
+    EXPECT_NEAR(actual.height(), expected.height(), 1e-9);
+}
+
 class LayoutTest : public ::testing::Test {
 protected:
     Harness harness{DeviceProfile::phone()};
@@ -62,8 +71,9 @@ TEST_F(LayoutTest, CentresInTheSafeAreaOfThePhone)
         box->widthAnchor().constraintEqualToConstant(100),
         box->heightAnchor().constraintEqualToConstant(100),
     });
-    // The safe area runs from 47 to 810: its middle is 428.5.
-    EXPECT_EQ(frameOf(*box), Rect(145, 378.5, 100, 100));
+    // The safe area runs from 47 to 810: its middle is 428.5, so the top is 378.5, which goes to the
+    // nearest pixel of the 3x screen.
+    expectFrame(frameOf(*box), Rect(145, 1136.0 / 3, 100, 100));
 }
 
 TEST_F(LayoutTest, LowPriorityWidthLosesToARequiredOne)
@@ -79,7 +89,7 @@ TEST_F(LayoutTest, LowPriorityWidthLosesToARequiredOne)
         zeroWidth,
         card->heightAnchor().constraintEqualToConstant(40),
     });
-    EXPECT_EQ(frameOf(*card), Rect(19.5, 79, 351, 40));
+    expectFrame(frameOf(*card), Rect(59.0 / 3, 79, 351, 40)); // x = 19.5 on the pixel grid
 }
 
 TEST_F(LayoutTest, InequalityHoldsAgainstAnEqualityAtHighPriority)
@@ -182,6 +192,70 @@ TEST_F(LayoutTest, StackViewDistributionsAndAlignments)
     }
 }
 
+// The editor's screen on the phone: a card of rows in a vertical stack, a button above the safe area's
+// bottom, and an option panel that rests above the button without a vertical position of its own.
+TEST_F(LayoutTest, EditorScreenOnThePhone)
+{
+    double f = 0.9, w = 390;
+    auto card = std::make_shared<StackView>();
+    card->setTranslatesAutoresizingMaskIntoConstraints(false);
+    card->setAxis(LayoutAxis::vertical);
+    root.addSubview(card);
+    auto lowWidth = card->widthAnchor().constraintEqualToConstant(0);
+    lowWidth->setPriority(250);
+    auto& safe = root.safeAreaLayoutGuide();
+    LayoutConstraint::activate({card->topAnchor().constraintEqualTo(safe.topAnchor(), 32),
+                                card->centerXAnchor().constraintEqualTo(safe.centerXAnchor()),
+                                card->widthAnchor().constraintEqualTo(root.widthAnchor(), f), lowWidth});
+    std::vector<std::shared_ptr<StackView>> rows;
+    for (int i = 0; i < 5; ++i) {
+        auto row = std::make_shared<StackView>();
+        row->setDistribution(StackView::Distribution::fill);
+        card->addArrangedSubview(row);
+        row->heightAnchor().constraintEqualToConstant(f * w / 14)->setActive(true);
+        rows.push_back(row);
+    }
+    rows[1]->setHidden(true);
+    rows[2]->setHidden(true);
+
+    auto button = constrainedView();
+    root.addSubview(button);
+    LayoutConstraint::activate({button->bottomAnchor().constraintEqualTo(safe.bottomAnchor(), -16),
+                                button->heightAnchor().constraintEqualToConstant(64),
+                                button->centerXAnchor().constraintEqualTo(safe.centerXAnchor()),
+                                button->widthAnchor().constraintEqualTo(root.widthAnchor(), f)});
+    auto panel = std::make_shared<StackView>();
+    panel->setTranslatesAutoresizingMaskIntoConstraints(false);
+    panel->setAxis(LayoutAxis::vertical);
+    panel->setDistribution(StackView::Distribution::fillEqually);
+    panel->setSpacing(0.5);
+    root.addSubview(panel);
+    auto panelHeight = panel->heightAnchor().constraintEqualToConstant(150);
+    LayoutConstraint::activate({panelHeight, panel->centerXAnchor().constraintEqualTo(root.centerXAnchor()),
+                                panel->widthAnchor().constraintEqualTo(root.widthAnchor(), f),
+                                panel->bottomAnchor().constraintGreaterThanOrEqualTo(button->topAnchor(), -44)});
+    for (int i = 0; i < 4; ++i) {
+        auto option = constrainedView();
+        panel->addArrangedSubview(option);
+        option->setHidden(i == 3);
+    }
+    window->layoutWindow();
+
+    // Three rows of 351 / 14 (about 25.07): the card's bottom edge goes to the nearest pixel.
+    expectFrame(card->frame(), Rect(59.0 / 3, 79, 351, std::round((79 + 3 * 351.0 / 14) * 3) / 3 - 79));
+    expectFrame(button->frame(), Rect(59.0 / 3, 730, 351, 64));
+    expectFrame(panel->frame(), Rect(59.0 / 3, 536, 351, 150));
+    EXPECT_NEAR(panel->arrangedSubviews()[0]->frame().height(), 149.0 / 3, 0.34);
+    EXPECT_TRUE(harness.consoleLines().empty());
+
+    panel->arrangedSubviews()[3]->setHidden(false);
+    panelHeight->setConstant(200);
+    rows[2]->setHidden(false);
+    window->layoutWindow();
+    expectFrame(panel->frame(), Rect(59.0 / 3, 486, 351, 200));
+    EXPECT_NEAR(card->frame().height(), 4 * 351.0 / 14, 0.34);
+}
+
 TEST_F(LayoutTest, CompressionResistanceDecidesWhichViewShrinks)
 {
     auto stack = std::make_shared<StackView>();
@@ -250,6 +324,7 @@ TEST_F(LayoutTest, FramePlacedViewsMixWithConstrainedOnes)
     LayoutConstraint::activate({width, container->heightAnchor().constraintEqualToConstant(100),
                                 container->leadingAnchor().constraintEqualTo(root.leadingAnchor(), 10),
                                 container->topAnchor().constraintEqualTo(root.topAnchor(), 10)});
+    window->layoutWindow();
     auto stretching = std::make_shared<View>(Rect(10, 10, 180, 20));
     stretching->setAutoresizingMask(flexibleWidth);
     container->addSubview(stretching);
@@ -335,6 +410,26 @@ TEST_F(LayoutTest, LabelIntrinsicSizeComesFromInterMetrics)
     label->setText("Continue");
     harness.runPending();
     EXPECT_LT(label->frame().width(), expectedWidth);
+}
+
+TEST_F(LayoutTest, WrappedLabelTakesTheHeightOfTheWidthItIsGiven)
+{
+    auto label = std::make_shared<Label>("Mark the end of each hole while the video plays");
+    label->setNumberOfLines(0);
+    label->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root.addSubview(label);
+    auto width = label->widthAnchor().constraintEqualToConstant(120);
+    LayoutConstraint::activate({width, label->leadingAnchor().constraintEqualTo(root.leadingAnchor()),
+                                label->topAnchor().constraintEqualTo(root.topAnchor())});
+    harness.runPending();
+    Font font = label->font();
+    double expected = measureText(label->text(), font, 120, 0).height;
+    EXPECT_GT(expected, 2 * font.lineHeight());
+    EXPECT_NEAR(label->frame().height(), expected, 0.34);
+
+    width->setConstant(2000);
+    harness.runPending();
+    EXPECT_NEAR(label->frame().height(), measureText(label->text(), font).height, 0.34);
 }
 
 TEST_F(LayoutTest, ConstraintsAreFoundAgainAmongTheWindowsConstraints)
