@@ -5,8 +5,12 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/graphics/GraphicsRuntime.h"
 #include "kit/graphics/ImageData.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/InteractionState.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/SystemAppearance.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/TextView.h"
 #include "kit/foundation/Console.h"
 #include "kit/ui/ViewController.h"
 
@@ -48,11 +52,13 @@ Harness::Harness(DeviceProfile profile)
     SystemAppearance::setInterfaceStyle(InterfaceStyle::light);
     console_ = std::make_unique<console::Capture>();
     setUpHome();
+    detail::resetInteractionState();
 }
 
 Harness::~Harness()
 {
     windows_.clear();
+    detail::resetInteractionState();
     Application::shared().reset();
     RunLoop::main().reset();
     console_.reset();
@@ -159,6 +165,12 @@ std::optional<std::string> Harness::textOf(const View& view)
 {
     if (auto* label = dynamic_cast<const Label*>(&view))
         return label->text();
+    if (auto* button = dynamic_cast<const Button*>(&view))
+        return button->configuration() ? button->configuration()->title : button->currentTitle();
+    if (auto* field = dynamic_cast<const TextField*>(&view))
+        return field->text();
+    if (auto* textView = dynamic_cast<const TextView*>(&view))
+        return textView->text();
     for (const auto& reader : textReaders()) {
         if (auto text = reader(view))
             return text;
