@@ -1,5 +1,6 @@
 #include "DesktopTestSupport.h"
 
+#include "kit/desktop/ColorDialogPresenter.h"
 #include "kit/desktop/DesktopShell.h"
 #include "kit/desktop/WindowWidget.h"
 #include "kit/foundation/Clock.h"
@@ -8,9 +9,11 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/graphics/ImageData.h"
 #include "kit/testing/Harness.h"
+#include "kit/ui/ColorPicker.h"
 #include "kit/ui/SystemAppearance.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QPalette>
 #include <QTimer>
 
@@ -179,6 +182,33 @@ TEST_F(DesktopShellTest, DesktopDarkPaletteTurnsWindowsThatFollowTheSystemDark)
     QApplication::setPalette(original);
     EXPECT_EQ(SystemAppearance::interfaceStyle(), InterfaceStyle::light);
     EXPECT_EQ(backgroundPixel(), QColor(Qt::white));
+}
+
+TEST_F(DesktopShellTest, ColourRequestsOpenTheDesktopsColourDialog)
+{
+    WindowWidget& widget = launch();
+    std::vector<std::optional<Color>> answers;
+    auto record = [&](std::optional<Color> chosen) { answers.push_back(chosen); };
+
+    ColorPicker::present({Color::rgba(1, 0, 0), false, "Text Colour"}, record);
+    QColorDialog* dialog = shell->colorDialogs().openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->parentWidget(), &widget);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Text Colour"));
+    EXPECT_FALSE(dialog->testOption(QColorDialog::ShowAlphaChannel));
+    EXPECT_EQ(dialog->currentColor(), QColor(255, 0, 0));
+    dialog->setCurrentColor(QColor(0, 0, 255));
+    dialog->accept();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], Color::rgba(0, 0, 1));
+
+    // A second request while one is open cancels the first; closing the dialog cancels too.
+    ColorPicker::present({std::nullopt, true, ""}, record);
+    ColorPicker::present({std::nullopt, true, ""}, record);
+    shell->colorDialogs().openDialog()->reject();
+    EXPECT_EQ(answers, (std::vector<std::optional<Color>>{Color::rgba(0, 0, 1), std::nullopt, std::nullopt}));
+    EXPECT_FALSE(ColorPicker::pendingRequest());
 }
 
 TEST_F(DesktopShellTest, ClosingTheWindowQuitsAndWritesTheDefaults)

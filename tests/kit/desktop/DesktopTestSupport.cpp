@@ -38,6 +38,7 @@ const char* phaseName(TouchPhase phase)
     switch (phase) {
     case TouchPhase::began: return "began";
     case TouchPhase::moved: return "moved";
+    case TouchPhase::stationary: return "stationary";
     case TouchPhase::ended: return "ended";
     case TouchPhase::cancelled: return "cancelled";
     }
