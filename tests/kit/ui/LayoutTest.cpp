@@ -148,6 +148,65 @@ TEST_F(LayoutTest, StackViewCollapsesAHiddenArrangedView)
     EXPECT_EQ(frameOf(*rows[1]), Rect(10, 134, 200, 30));
 }
 
+TEST_F(LayoutTest, StackViewFollowsArrangedViewsAddedMovedAndRemoved)
+{
+    auto stack = std::make_shared<StackView>();
+    stack->setTranslatesAutoresizingMaskIntoConstraints(false);
+    stack->setSpacing(5);
+    auto a = std::make_shared<SizedView>(Size{10, 10});
+    auto b = std::make_shared<SizedView>(Size{20, 10});
+    auto c = std::make_shared<SizedView>(Size{30, 10});
+    stack->addArrangedSubview(a);
+    stack->addArrangedSubview(b);
+    root.addSubview(stack);
+    LayoutConstraint::activate({stack->leadingAnchor().constraintEqualTo(root.leadingAnchor()),
+                                stack->topAnchor().constraintEqualTo(root.topAnchor())});
+    window->layoutWindow();
+    EXPECT_EQ(stack->frame().size, (Size{35, 10}));
+
+    stack->insertArrangedSubview(c, 0);
+    window->layoutWindow();
+    EXPECT_EQ(c->frame().x(), 0);
+    EXPECT_EQ(a->frame().x(), 35);
+    EXPECT_EQ(b->frame().x(), 50);
+
+    stack->insertArrangedSubview(b, 0); // moves it
+    window->layoutWindow();
+    EXPECT_EQ(b->frame().x(), 0);
+    EXPECT_EQ(stack->arrangedSubviews().size(), 3u);
+
+    a->removeFromSuperview();
+    window->layoutWindow();
+    EXPECT_EQ(stack->arrangedSubviews().size(), 2u);
+    EXPECT_EQ(stack->frame().size, (Size{55, 10}));
+
+    stack->removeArrangedSubview(c.get());
+    EXPECT_EQ(c->superview(), stack); // still a subview, no longer arranged
+    b->setSize({40, 12});
+    window->layoutWindow();
+    EXPECT_EQ(stack->frame().size, (Size{40, 12}));
+}
+
+TEST_F(LayoutTest, ChangingPrioritiesRelayouts)
+{
+    auto box = constrainedView();
+    root.addSubview(box);
+    auto narrow = box->widthAnchor().constraintEqualToConstant(50);
+    auto wide = box->widthAnchor().constraintEqualToConstant(150);
+    narrow->setPriority(750);
+    wide->setPriority(250);
+    LayoutConstraint::activate({narrow, wide, box->heightAnchor().constraintEqualToConstant(10),
+                                box->leadingAnchor().constraintEqualTo(root.leadingAnchor()),
+                                box->topAnchor().constraintEqualTo(root.topAnchor())});
+    EXPECT_EQ(frameOf(*box).width(), 50);
+    narrow->setPriority(249);
+    harness.runPending();
+    EXPECT_EQ(box->frame().width(), 150);
+    wide->setActive(false);
+    harness.runPending();
+    EXPECT_EQ(box->frame().width(), 50);
+}
+
 TEST_F(LayoutTest, StackViewDistributionsAndAlignments)
 {
     struct Case {
