@@ -60,20 +60,19 @@ OverlayCompositor::OverlayCompositor(std::shared_ptr<Layer> parentLayer, std::sh
     : parentLayer_(std::move(parentLayer)), videoLayer_(std::move(videoLayer)), renderWidth_(renderWidth),
       renderHeight_(renderHeight)
 {
-    layers_ = overlayLayers();
+    topLayers_ = layersAboveVideo();
+    for (const Layer* layer : topLayers_)
+        collectSubtree(layer, layers_);
     animated_ = std::any_of(layers_.begin(), layers_.end(), [](const Layer* layer) { return layer->hasAnimations(); });
 }
 
-// The layers above the video layer, with their sublayers; the video picture covers everything beneath it.
-std::vector<const Layer*> OverlayCompositor::overlayLayers() const
+std::vector<const Layer*> OverlayCompositor::layersAboveVideo() const
 {
     std::vector<const Layer*> layers;
     const auto& siblings = parentLayer_->sublayers();
     auto video = std::find(siblings.begin(), siblings.end(), videoLayer_);
     for (auto it = video == siblings.end() ? siblings.begin() : video + 1; it != siblings.end(); ++it)
-        collectSubtree(it->get(), layers);
-    for (const auto& sublayer : videoLayer_->sublayers())
-        collectSubtree(sublayer.get(), layers);
+        layers.push_back(it->get());
     return layers;
 }
 
@@ -141,7 +140,8 @@ void OverlayCompositor::redraw(double time, PixelRect region)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.translate(-region.x, -region.y);
-        parentLayer_->render(painter, RenderContext{time, 1, InterfaceStyle::light});
+        for (const Layer* layer : topLayers_)
+            layer->render(painter, RenderContext{time, 1, InterfaceStyle::light});
     }
     patch_ = pixels::Yuv420Patch(picture.constBits(), static_cast<int>(picture.bytesPerLine()), region.width,
                                  region.height, region.x, region.y);

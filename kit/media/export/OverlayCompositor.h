@@ -15,10 +15,11 @@ class Layer;
 
 namespace kit::exporting {
 
-// Draws the layers that lie above the video layer onto each output frame. The layer tree is drawn in the
-// movie's geometry (origin bottom left) into a small picture covering only where those layers are, and
-// converted to Y'CbCr once; frames reuse it for as long as the layers' presentation does not change, so
-// a discrete "contents" animation costs one drawing per switch.
+// Draws the parent layer's sublayers that lie above the video layer onto each output frame (what lies
+// beneath is covered by the opaque video picture). They are drawn in the movie's geometry (origin bottom
+// left) into a small picture covering only where they are, and converted to Y'CbCr once; frames reuse it
+// for as long as their presentation does not change, so a discrete "contents" animation costs one
+// drawing per switch.
 class OverlayCompositor {
 public:
     OverlayCompositor(std::shared_ptr<Layer> parentLayer, std::shared_ptr<Layer> videoLayer, int renderWidth,
@@ -31,7 +32,7 @@ public:
 
 private:
     using Presentation = std::vector<std::optional<AnimationValue>>;
-    std::vector<const Layer*> overlayLayers() const;
+    std::vector<const Layer*> layersAboveVideo() const;
     Presentation presentationAt(double time, const std::vector<const Layer*>& layers) const;
     bool samePresentation(const Presentation& a, const Presentation& b) const;
     struct PixelRect {
@@ -44,7 +45,8 @@ private:
     std::shared_ptr<Layer> videoLayer_;
     int renderWidth_;
     int renderHeight_;
-    std::vector<const Layer*> layers_;
+    std::vector<const Layer*> topLayers_; // drawn, each with its sublayers
+    std::vector<const Layer*> layers_;    // and all of those
     bool drawn_ = false;
     bool animated_ = false;
     Presentation presentation_;

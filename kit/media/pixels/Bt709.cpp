@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kit::pixels {
 
 namespace {
@@ -159,15 +163,32 @@ Yuv420Patch::Yuv420Patch(const uint8_t* bgra, int stride, int width, int height,
 
 namespace {
 
+// out = value + showThrough * out, in 8.8 fixed point, eight samples at a time where SSE2 is there.
+void blendRow(const uint16_t* __restrict__ value, const uint16_t* __restrict__ showThrough, uint8_t* __restrict__ out,
+              int count)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    for (; i + 8 <= count; i += 8) {
+        __m128i frame = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), zero);
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value + i));
+        __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(showThrough + i));
+        __m128i sum = _mm_adds_epu16(_mm_adds_epu16(v, _mm_mullo_epi16(t, frame)), half);
+        __m128i result = _mm_packus_epi16(_mm_srli_epi16(sum, 8), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), result);
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = static_cast<uint8_t>(std::min(255, (value[i] + showThrough[i] * out[i] + 128) >> 8));
+}
+
 void blendPlane(const uint16_t* value, const uint16_t* showThrough, int patchStride, uint8_t* plane, int planeStride,
                 int x0, int y0, int columns, int rows, int skipX, int skipY)
 {
     for (int row = 0; row < rows; ++row) {
-        const uint16_t* v = value + static_cast<long>(row + skipY) * patchStride + skipX;
-        const uint16_t* t = showThrough + static_cast<long>(row + skipY) * patchStride + skipX;
-        uint8_t* out = plane + static_cast<long>(y0 + row) * planeStride + x0;
-        for (int column = 0; column < columns; ++column)
-            out[column] = static_cast<uint8_t>(std::min(255, (v[column] + t[column] * out[column] + 128) >> 8));
+        long offset = static_cast<long>(row + skipY) * patchStride + skipX;
+        blendRow(value + offset, showThrough + offset, plane + static_cast<long>(y0 + row) * planeStride + x0, columns);
     }
 }
 

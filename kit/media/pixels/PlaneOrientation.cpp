@@ -79,6 +79,7 @@ struct Transpose {
     {
 #if defined(__SSE2__)
         int blockX1 = x0 + (x1 - x0) / 16 * 16, blockY1 = y0 + (y1 - y0) / 16 * 16;
+        // Sixteen whole destination rows at a time: the writes stream, the source lines stay cached.
         for (int row = y0; row < blockY1; row += 16)
             for (int column = x0; column < blockX1; column += 16)
                 block(column, row);

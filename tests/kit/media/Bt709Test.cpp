@@ -62,26 +62,30 @@ TEST(Bt709Test, PackedAndPlanarPicturesConvertWithTheMatrix)
 TEST(Bt709Test, APatchBlendsItsPremultipliedColourOverTheFrame)
 {
     // Half-transparent red, premultiplied, over a mid-grey frame.
-    std::vector<uint8_t> patch(4 * 4 * 4);
-    for (int i = 0; i < 16; ++i) {
+    // 20 wide, so that whole runs of eight samples are blended together as well as the rest.
+    std::vector<uint8_t> patch(20 * 4 * 4);
+    for (int i = 0; i < 80; ++i) {
         patch[4 * i + 2] = 128;
         patch[4 * i + 3] = 128;
     }
     Yuv grey = reference(100, 100, 100);
-    Planes frame(8, 8);
+    Planes frame(24, 8);
     std::fill(frame.y.begin(), frame.y.end(), uint8_t(std::lround(grey.y)));
     std::fill(frame.cb.begin(), frame.cb.end(), uint8_t(std::lround(grey.cb)));
     std::fill(frame.cr.begin(), frame.cr.end(), uint8_t(std::lround(grey.cr)));
-    Yuv420Patch(patch.data(), 16, 4, 4, 2, 2).blendOnto(frame.set(), 8, 8);
+    Yuv420Patch(patch.data(), 80, 20, 4, 2, 2).blendOnto(frame.set(), 24, 8);
 
     double alpha = 128 / 255.0;
     Yuv expected = reference(128 + (1 - alpha) * 100, (1 - alpha) * 100, (1 - alpha) * 100);
-    EXPECT_NEAR(frame.y[3 * 8 + 3], expected.y, 1);
-    EXPECT_NEAR(frame.cb[1 * 4 + 1], expected.cb, 1);
-    EXPECT_NEAR(frame.cr[1 * 4 + 1], expected.cr, 1);
+    for (int x : {2, 9, 21}) {
+        EXPECT_NEAR(frame.y[3 * 24 + x], expected.y, 1) << x;
+        EXPECT_NEAR(frame.cb[1 * 12 + x / 2], expected.cb, 1) << x;
+        EXPECT_NEAR(frame.cr[1 * 12 + x / 2], expected.cr, 1) << x;
+    }
     // Outside the patch the frame is untouched.
-    EXPECT_EQ(frame.y[0], uint8_t(std::lround(grey.y)));
-    EXPECT_EQ(frame.y[7 * 8 + 7], uint8_t(std::lround(grey.y)));
+    EXPECT_EQ(frame.y[3 * 24 + 1], uint8_t(std::lround(grey.y)));
+    EXPECT_EQ(frame.y[3 * 24 + 22], uint8_t(std::lround(grey.y)));
+    EXPECT_EQ(frame.y[7 * 24 + 7], uint8_t(std::lround(grey.y)));
 }
 
 } // namespace

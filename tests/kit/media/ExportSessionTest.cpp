@@ -196,14 +196,15 @@ TEST(ExportSessionTest, ACancelledExportEndsCancelledWithoutAMovie)
     request.source = MediaFixtures::path(Fixture::landscape);
     request.output = outputPath();
     request.render = {720, 1280};
-    std::shared_ptr<ExportSession> session;
-    std::thread canceller([&] {
-        while (!session || session->progress() == 0)
+    request.whileExporting = [](ExportSession& session) {
+        // Once the first frames are written (or the export has ended some other way).
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (session.progress() == 0 && std::chrono::steady_clock::now() < deadline &&
+               (session.status() == ExportSessionStatus::waiting || session.status() == ExportSessionStatus::exporting))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        session->cancelExport();
-    });
-    auto outcome = testing::runExport(request, &session);
-    canceller.join();
+        session.cancelExport();
+    };
+    auto outcome = testing::runExport(request);
     EXPECT_EQ(outcome.status, ExportSessionStatus::cancelled);
     EXPECT_FALSE(outcome.error);
     EXPECT_TRUE(filesBeside(request.output).empty());

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ struct ExportRequest {
     int framesPerSecond = 30;
     std::vector<std::shared_ptr<Layer>> overlays; // above the video layer, in the movie's geometry
     std::optional<AffineTransform> transform;     // default: fitting
+    std::function<void(ExportSession&)> whileExporting; // runs on the test's thread once the export started
 };
 
 struct ExportOutcome {
@@ -128,6 +130,8 @@ inline ExportOutcome runExport(const ExportRequest& request, std::shared_ptr<Exp
         finished = true;
         done.notify_all();
     });
+    if (request.whileExporting)
+        request.whileExporting(*session);
     std::unique_lock lock(mutex);
     if (!done.wait_for(lock, std::chrono::seconds(60), [&] { return finished; }))
         return {ExportSessionStatus::unknown, Error{"test", 0, "the export did not finish in time"}};

@@ -1,6 +1,8 @@
 #include "kit/media/MovieWriter.h"
 
+#include "kit/graphics/ImageData.h"
 #include "kit/media/MediaError.h"
+#include "kit/media/ffmpeg/VideoDecoder.h"
 #include "tests/kit/media/MediaProbe.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +99,25 @@ TEST_F(MovieWriterTest, WritesH264AndAacThatFfprobeReads)
     EXPECT_EQ(audio["sample_rate"].toString(), "44100");
     EXPECT_NEAR(audio["duration"].toString().toDouble(), 0.5, 0.05);
     EXPECT_EQ(filesInFolder(), std::vector<fs::path>{folder / "out.mov"});
+}
+
+TEST_F(MovieWriterTest, PicturesAreWrittenWithTheBt709Matrix)
+{
+    std::string path = (folder / "red.mov").string();
+    auto writer = MovieWriter::create(path, smallVideo());
+    ASSERT_TRUE(writer);
+    QImage red(64, 48, QImage::Format_ARGB32_Premultiplied);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(writer.value()->appendVideoFrame(detail::makeImage(red, 1), 0));
+    ASSERT_TRUE(writer.value()->finish());
+    auto decoder = ffmpeg::VideoDecoder::open(path);
+    ASSERT_TRUE(decoder);
+    auto frame = decoder.value()->nextFrame();
+    ASSERT_TRUE(frame && frame.value());
+    const AVFrame* f = frame.value()->frame.get();
+    EXPECT_NEAR(f->data[0][24 * f->linesize[0] + 32], 63, 2);
+    EXPECT_NEAR(f->data[1][12 * f->linesize[1] + 16], 102, 2);
+    EXPECT_NEAR(f->data[2][12 * f->linesize[2] + 16], 240, 2);
 }
 
 TEST_F(MovieWriterTest, AnOddPictureSizeIsRefused)
