@@ -5,6 +5,9 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/graphics/GraphicsRuntime.h"
 #include "kit/graphics/ImageData.h"
+#include "kit/services/DropDelivery.h"
+#include "kit/services/Pasteboard.h"
+#include "kit/services/RecordingURLOpener.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/InteractionState.h"
 #include "kit/ui/Label.h"
@@ -50,11 +53,13 @@ Harness::Harness(DeviceProfile profile)
     SystemAppearance::setInterfaceStyle(InterfaceStyle::light);
     console_ = std::make_unique<console::Capture>();
     setUpHome();
+    setUpServices();
     detail::resetInteractionState();
 }
 
 Harness::~Harness()
 {
+    tearDownServices();
     windows_.clear();
     detail::resetInteractionState();
     Application::shared().reset();
