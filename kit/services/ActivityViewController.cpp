@@ -102,17 +102,23 @@ void ActivityViewController::clearShownRequests() { shown().clear(); }
 void ActivityViewController::copyTapped()
 {
     Pasteboard::general().setItems(pasteboardItems(activityItems_));
-    dismiss(true);
+    close();
 }
 
 void ActivityViewController::openTapped()
 {
     if (const URL* url = firstURL())
         URLOpener::shared().openURL(*url);
-    dismiss(true);
+    close();
 }
 
-void ActivityViewController::cancelTapped() { dismiss(true); }
+void ActivityViewController::cancelTapped() { close(); }
+
+void ActivityViewController::close()
+{
+    if (presentingViewController())
+        dismiss(true);
+}
 
 const URL* ActivityViewController::firstURL() const
 {

@@ -38,6 +38,7 @@ private:
     void copyTapped();
     void openTapped();
     void cancelTapped();
+    void close();
     const URL* firstURL() const;
     std::string preview() const;
     std::shared_ptr<Button> makeActionButton(const std::string& title, void (ActivityViewController::*action)());

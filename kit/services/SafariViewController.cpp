@@ -83,7 +83,11 @@ void SafariViewController::buildPage()
     });
 }
 
-void SafariViewController::doneTapped() { dismiss(true); }
+void SafariViewController::doneTapped()
+{
+    if (presentingViewController())
+        dismiss(true);
+}
 
 void SafariViewController::openInBrowserTapped() { URLOpener::shared().openURL(url_); }
 
