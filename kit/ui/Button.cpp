@@ -1,12 +1,12 @@
 #include "kit/ui/Button.h"
 
-#include "kit/graphics/ImageData.h"
 #include "kit/graphics/ImageDrawing.h"
 #include "kit/graphics/QtConversions.h"
 #include "kit/graphics/RoundedRectPath.h"
 #include "kit/graphics/TextLayout.h"
 #include "kit/ui/Menu.h"
 #include "kit/ui/MenuPresentation.h"
+#include "kit/ui/SymbolRendering.h"
 #include "kit/ui/Window.h"
 
 #include <QPainter>
@@ -24,6 +24,13 @@ constexpr double configurationHighlightAlpha = 0.5;
 constexpr double imageDarkening = 0.3;
 constexpr Size emptyButtonSize{30, 34};
 constexpr double verticalPadding = 6;
+
+std::string trimmedEnd(std::string text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
 
 unsigned key(ControlState state) { return static_cast<unsigned>(state); }
 
@@ -43,15 +50,6 @@ auto lookup(const Map& map, ControlState state) -> const typename Map::mapped_ty
     if (auto it = map.find(key(ControlState::normal)); it != map.end())
         return &it->second;
     return nullptr;
-}
-
-// A symbol drawn again at another configuration; other images stay as they are.
-Image withSymbolConfiguration(const Image& image, const std::optional<SymbolConfiguration>& configuration)
-{
-    if (!configuration || !image.isSymbol() || !image.data())
-        return image;
-    const std::string& identity = image.data()->symbolIdentity;
-    return symbolImage(identity.substr(0, identity.find('|')), *configuration, image.scale());
 }
 
 double alignedStart(double minX, double width, double contentWidth, ContentHorizontalAlignment alignment,
@@ -250,7 +248,10 @@ Button::Content Button::currentContent() const
 {
     if (configuration_) {
         return {configuration_->title,
-                withSymbolConfiguration(configuration_->image, configuration_->preferredSymbolConfigurationForImage),
+                configuration_->preferredSymbolConfigurationForImage
+                    ? detail::withSymbolConfiguration(configuration_->image,
+                                                      *configuration_->preferredSymbolConfigurationForImage)
+                    : configuration_->image,
                 configuration_->titleFont.value_or(Font::systemFont(17))};
     }
     return {currentTitle().value_or(""), currentImage(), titleFont_};
@@ -288,7 +289,10 @@ Button::Layout Button::layout(Rect bounds) const
     Size imageSize = content.image.isEmpty() ? Size{} : content.image.size();
     double padding = !content.title.empty() && !content.image.isEmpty() ? imagePadding() : 0;
     double titleWidth = size.width - imageSize.width - padding;
-    titleWidth = std::max(0.0, std::min(titleWidth, area.width() - imageSize.width - padding));
+    double available = std::max(0.0, area.width() - imageSize.width - padding);
+    // Trailing spaces that do not fit are let through rather than shown as an ellipsis.
+    if (titleWidth > available && measureText(trimmedEnd(content.title), content.font).width > available)
+        titleWidth = available;
     double used = titleWidth + imageSize.width + padding;
     bool rightToLeft = semantic_ == SemanticContentAttribute::forceRightToLeft;
     ContentHorizontalAlignment horizontal =

@@ -59,6 +59,8 @@ private:
     void removeItemConstraints(LayoutItem& item);
     void addFrameConstraints(View& view);
     void addIntrinsicConstraints(View& view);
+    void deferIntrinsicConstraints(View& view);
+    void addPendingIntrinsicConstraints();
     bool addRequired(const layout::Constraint& constraint, const std::string& what);
     void solveIfNeeded();
     void changed();
@@ -68,6 +70,7 @@ private:
     layout::Solver solver_;
     std::unordered_set<LayoutItem*> items_;
     std::unordered_set<LayoutConstraint*> constraints_;
+    std::vector<View*> pendingIntrinsic_; // views whose intrinsic constraints wait for the next solve
     bool needsSolve_ = false;
     bool needsMark_ = false;
 };
