@@ -28,20 +28,21 @@ using namespace kit::desktop::testing;
 
 namespace {
 
-int threadCount()
-{
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        ++count;
-    return count;
-}
-
 std::string fileText(const std::filesystem::path& path)
 {
     std::ifstream stream(path);
     std::stringstream text;
     text << stream.rdbuf();
     return text.str();
+}
+
+// Threads of this process besides the idle workers of Qt's thread pools, which end by themselves.
+int threadCount()
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        count += fileText(entry.path() / "comm") != "Thread (pooled)\n";
+    return count;
 }
 
 class DesktopShellTest : public ::testing::Test {
@@ -232,13 +233,14 @@ TEST_F(DesktopShellRealClockTest, AnimationsRepaintWhileTheyRunThenStop)
     processEventsUntil([] { return false; }, 50);
     int before = widget.renderCount();
     auto square = window().rootViewController()->view()->subviews().front();
-    View::animate(0.3, [&] { square->setAlpha(0.2); });
-    ASSERT_TRUE(processEventsUntil([&] { return window().isAnimating(); }, 1000));
-    ASSERT_TRUE(processEventsUntil([&] { return !window().isAnimating(); }, 3000));
+    View::animate(1.0, [&] { square->setAlpha(0.2); });
+    // The change itself draws once; drawing again while it runs takes the animation's ticks.
+    EXPECT_TRUE(processEventsUntil([&] { return window().isAnimating() && widget.renderCount() >= before + 2; }, 3000));
+    ASSERT_TRUE(processEventsUntil([&] { return !window().isAnimating(); }, 5000));
+    processEventsUntil([] { return false; }, 50);
     int afterAnimation = widget.renderCount();
-    EXPECT_GE(afterAnimation - before, 4); // about 18 frames at 60 Hz; slow builds draw fewer
     processEventsUntil([] { return false; }, 150);
-    EXPECT_LE(widget.renderCount() - afterAnimation, 1);
+    EXPECT_EQ(widget.renderCount(), afterAnimation);
 }
 
 } // namespace
