@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -70,11 +71,15 @@ Result<void> checkMovie(const URL& source)
 Result<URL> ensureLibraryFolder()
 {
     URL folder = PhotoLibrary::libraryFolder();
-    if (auto made = FileManager::defaultManager().createDirectory(folder); !made)
-        return photosError(PhotosErrorCode::libraryUnavailable,
-                           "The photo library folder " + quoted(folder.path()) + " couldn’t be made. " +
-                               made.error().localizedDescription);
-    return folder;
+    auto made = FileManager::defaultManager().createDirectory(folder);
+    if (made)
+        return folder;
+    std::error_code error;
+    const std::string reason = std::filesystem::exists(folder.path(), error)
+                                   ? " because a file of that name is in its place."
+                                   : ". " + made.error().localizedDescription;
+    return photosError(PhotosErrorCode::libraryUnavailable,
+                       "The photo library folder " + quoted(folder.path()) + " couldn’t be made" + reason);
 }
 
 Error placementError(const Error& failure, const std::string& name)
