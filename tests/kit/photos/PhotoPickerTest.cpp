@@ -94,6 +94,7 @@ TEST_F(PhotoPickerTest, APickedPictureLoadsAsAnImage)
     EXPECT_EQ(FileDialog::pendingRequest()->contentTypes, (std::vector<ContentType>{ContentType::image(), ContentType::movie()}))
         << "no filter offers both";
     ASSERT_TRUE(harness.answerPhotoPicker((pictures / "tee.png").string()));
+    harness.advance(1);
     ASSERT_TRUE(screen->results);
     ASSERT_EQ(screen->results->size(), 1u);
     auto provider = screen->results->front().itemProvider;

@@ -58,7 +58,8 @@ TEST_F(ItemProviderTest, AFileRepresentationExistsOnlyWhileTheCompletionRuns)
     EXPECT_EQ(contentsInCallback, "frames");
     EXPECT_EQ(seen->filename(), "clip.mov");
     EXPECT_NE(seen->parent_path(), home) << "a copy, not the file itself";
-    EXPECT_FALSE(fs::exists(*seen)) << "removed once the completion returned";
+    // The completion told the main thread before it returned; the copy goes just after.
+    EXPECT_TRUE(harness.runUntil([&] { return !fs::exists(*seen); }, 2)) << "removed once the completion returned";
     EXPECT_EQ(readBytes(home / "clip.mov"), "frames") << "the original stays";
 }
 

@@ -97,6 +97,7 @@ TEST_F(PickerTest, ADialogAnsweredWithSeveralFilesGivesOneUnlessMoreAreAllowed)
     ASSERT_TRUE(FileDialog::pendingRequest());
     EXPECT_TRUE(FileDialog::pendingRequest()->allowsMultipleSelection);
     FileDialog::answer({URL::fileURLWithPath("/a.png"), URL::fileURLWithPath("/b.png")});
+    harness.advance(1);
     EXPECT_EQ(delegate->picked.size(), 2u);
 }
 
