@@ -1,5 +1,6 @@
 #include "kit/desktop/DesktopShell.h"
 
+#include "kit/desktop/ColorDialogPresenter.h"
 #include "kit/desktop/DesktopAppearance.h"
 #include "kit/desktop/RunLoopDriver.h"
 #include "kit/desktop/WindowInputTarget.h"
@@ -33,7 +34,8 @@ void setApplicationIcon()
         QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(detail::qimage(icon))));
 }
 
-// A scene that restricts its windows to one size gets windows of exactly that size.
+// A window takes the largest size its scene allows (800 by 1000 for Tarvel's, which allows only that) and
+// keeps it: the shell does not resize windows.
 Size windowSize(Window& window)
 {
     if (WindowScene* scene = window.windowScene()) {
@@ -56,9 +58,13 @@ bool isDueNow()
 
 DesktopShell::DesktopShell(ApplicationInfo info)
     : info_(std::move(info)), appearance_(std::make_unique<DesktopAppearance>()),
-      driver_(std::make_unique<RunLoopDriver>([this] { afterTurn(); }))
+      driver_(std::make_unique<RunLoopDriver>([this] { afterTurn(); })),
+      colorDialogs_(std::make_unique<ColorDialogPresenter>())
 {
     setApplicationIcon();
+    ColorPicker::setPresenter([this](const ColorPickerRequest& request, ColorPicker::Completion completion) {
+        colorDialogs_->present(widgets_.empty() ? nullptr : widgets_.front().get(), request, std::move(completion));
+    });
 }
 
 DesktopShell::~DesktopShell() { shutDown(); }
@@ -155,6 +161,8 @@ bool DesktopShell::shutDown()
 {
     if (!shutDown_) {
         shutDown_ = true;
+        ColorPicker::setPresenter({});
+        colorDialogs_->cancel();
         widgets_.clear();
         for (const auto& scene : Application::shared().connectedScenes()) {
             SceneDelegate* delegate = scene->delegate();

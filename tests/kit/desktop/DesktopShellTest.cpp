@@ -1,5 +1,6 @@
 #include "DesktopTestSupport.h"
 
+#include "kit/desktop/ColorDialogPresenter.h"
 #include "kit/desktop/DesktopShell.h"
 #include "kit/desktop/WindowWidget.h"
 #include "kit/foundation/Clock.h"
@@ -8,9 +9,11 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/graphics/ImageData.h"
 #include "kit/testing/Harness.h"
+#include "kit/ui/ColorPicker.h"
 #include "kit/ui/SystemAppearance.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QPalette>
 #include <QTimer>
 
@@ -146,6 +149,38 @@ TEST_F(DesktopShellTest, RendersAgainOnlyAfterTheWindowChanges)
     EXPECT_EQ(shown.pixelColor(10, 10), QColor(0, 128, 0));
 }
 
+TEST_F(DesktopShellTest, AnimationsRepaintOnEveryTickWhileTheyRunThenStop)
+{
+    WindowWidget& widget = launch();
+    auto square = window().rootViewController()->view()->subviews().front();
+    auto squarePixel = [&] { return widget.grab().toImage().pixelColor(200, 190); };
+    QColor opaque = squarePixel();
+    View::animate(0.3, [&] { square->setAlpha(0.2); });
+
+    // Each tick of the animation (on the virtual clock here) is drawn at the next paint.
+    int rendersWhileRunning = 0;
+    std::optional<QColor> halfway;
+    for (int tick = 1; window().isAnimating() || tick == 1; ++tick) {
+        ASSERT_LT(tick, 60) << "the animation does not end";
+        int before = widget.renderCount();
+        harness.advance(1.0 / 60);
+        widget.repaint();
+        rendersWhileRunning += widget.renderCount() - before;
+        if (tick == 9)
+            halfway = squarePixel();
+    }
+    EXPECT_GE(rendersWhileRunning, 17);
+    ASSERT_TRUE(halfway.has_value());
+    QColor faded = squarePixel();
+    EXPECT_GT(halfway->green(), opaque.green());
+    EXPECT_LT(halfway->green(), faded.green());
+
+    int settled = widget.renderCount();
+    harness.advance(0.5);
+    widget.repaint();
+    EXPECT_EQ(widget.renderCount(), settled);
+}
+
 TEST_F(DesktopShellTest, WorkPostedFromAnotherThreadWakesTheLoop)
 {
     launch();
@@ -179,6 +214,33 @@ TEST_F(DesktopShellTest, DesktopDarkPaletteTurnsWindowsThatFollowTheSystemDark)
     QApplication::setPalette(original);
     EXPECT_EQ(SystemAppearance::interfaceStyle(), InterfaceStyle::light);
     EXPECT_EQ(backgroundPixel(), QColor(Qt::white));
+}
+
+TEST_F(DesktopShellTest, ColourRequestsOpenTheDesktopsColourDialog)
+{
+    WindowWidget& widget = launch();
+    std::vector<std::optional<Color>> answers;
+    auto record = [&](std::optional<Color> chosen) { answers.push_back(chosen); };
+
+    ColorPicker::present({Color::rgba(1, 0, 0), false, "Text Colour"}, record);
+    QColorDialog* dialog = shell->colorDialogs().openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->parentWidget(), &widget);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Text Colour"));
+    EXPECT_FALSE(dialog->testOption(QColorDialog::ShowAlphaChannel));
+    EXPECT_EQ(dialog->currentColor(), QColor(255, 0, 0));
+    dialog->setCurrentColor(QColor(0, 0, 255));
+    dialog->accept();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], Color::rgba(0, 0, 1));
+
+    // A second request while one is open cancels the first; closing the dialog cancels too.
+    ColorPicker::present({std::nullopt, true, ""}, record);
+    ColorPicker::present({std::nullopt, true, ""}, record);
+    shell->colorDialogs().openDialog()->reject();
+    EXPECT_EQ(answers, (std::vector<std::optional<Color>>{Color::rgba(0, 0, 1), std::nullopt, std::nullopt}));
+    EXPECT_FALSE(ColorPicker::pendingRequest());
 }
 
 TEST_F(DesktopShellTest, ClosingTheWindowQuitsAndWritesTheDefaults)
@@ -225,22 +287,6 @@ TEST_F(DesktopShellRealClockTest, TimersFireOnTheRealClock)
     auto timer = Timer::scheduledTimer(0.05, false, [&](Timer&) { firedAfter = std::chrono::steady_clock::now() - start; });
     ASSERT_TRUE(processEventsUntil([&] { return firedAfter.has_value(); }, 3000));
     EXPECT_GE(*firedAfter, std::chrono::milliseconds(49));
-}
-
-TEST_F(DesktopShellRealClockTest, AnimationsRepaintWhileTheyRunThenStop)
-{
-    WindowWidget& widget = launch();
-    processEventsUntil([] { return false; }, 50);
-    int before = widget.renderCount();
-    auto square = window().rootViewController()->view()->subviews().front();
-    View::animate(1.0, [&] { square->setAlpha(0.2); });
-    // The change itself draws once; drawing again while it runs takes the animation's ticks.
-    EXPECT_TRUE(processEventsUntil([&] { return window().isAnimating() && widget.renderCount() >= before + 2; }, 3000));
-    ASSERT_TRUE(processEventsUntil([&] { return !window().isAnimating(); }, 5000));
-    processEventsUntil([] { return false; }, 50);
-    int afterAnimation = widget.renderCount();
-    processEventsUntil([] { return false; }, 150);
-    EXPECT_EQ(widget.renderCount(), afterAnimation);
 }
 
 } // namespace

@@ -38,6 +38,7 @@ const char* phaseName(TouchPhase phase)
     switch (phase) {
     case TouchPhase::began: return "began";
     case TouchPhase::moved: return "moved";
+    case TouchPhase::stationary: return "stationary";
     case TouchPhase::ended: return "ended";
     case TouchPhase::cancelled: return "cancelled";
     }
@@ -122,8 +123,7 @@ void RecordingSceneDelegate::performActionForShortcutItem(WindowScene&, const Sh
 {
     events.push_back("perform " + item.type);
     performedShortcutItems.push_back(item);
-    if (completion)
-        completion(true);
+    completion(true); // as the application's scene delegate does, without checking
 }
 
 SceneConfiguration RecordingAppDelegate::configurationForConnecting(Application&, SceneSession& session,

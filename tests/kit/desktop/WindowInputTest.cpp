@@ -1,7 +1,10 @@
 #include "DesktopTestSupport.h"
 
+#include "kit/desktop/WindowInputTarget.h"
 #include "kit/desktop/WindowWidget.h"
 #include "kit/testing/Harness.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/TextField.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -145,6 +148,85 @@ TEST_F(WindowInputTest, TheWheelScrollsWhatIsUnderThePointer)
     wheel({}, {-120, 0});
     EXPECT_EQ(input->events, (Events{"scroll 50,60 by 0,48", "scroll 50,60 by 0,-96", "scroll 50,60 by 0,30",
                                      "scroll 50,60 by 48,0"}));
+}
+
+} // namespace
+
+namespace {
+
+// The same window with its input delivered for real, through the paths the harness drives.
+class WindowDeliveryTest : public ::testing::Test {
+protected:
+    Harness harness{DeviceProfile::desktop(1)};
+    std::shared_ptr<Window> window = harness.makeWindow();
+    std::shared_ptr<Button> button = makeView<Button>();
+    std::shared_ptr<TextField> field = makeView<TextField>();
+    std::vector<std::string> buttonEvents;
+    std::unique_ptr<WindowWidget> widget;
+
+    WindowDeliveryTest()
+    {
+        auto root = window->rootViewController()->view();
+        button->setFrame({{100, 100}, {200, 60}});
+        button->setTitle("Continue");
+        field->setFrame({{100, 300}, {300, 44}});
+        root->addSubview(button);
+        root->addSubview(field);
+        auto record = [this](const char* name) {
+            return [this, name](Control&) { buttonEvents.push_back(name); };
+        };
+        button->addAction(record("touchDown"), ControlEvent::touchDown);
+        button->addAction(record("touchUpInside"), ControlEvent::touchUpInside);
+        button->addAction(record("touchCancel"), ControlEvent::touchCancel);
+        widget = std::make_unique<WindowWidget>(window, std::make_unique<WindowInputTarget>(window), QSize(800, 1000));
+        widget->show();
+    }
+
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons held)
+    {
+        Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(widget.get(), &event);
+        harness.runPending();
+    }
+    void key(int key, const QString& text = {})
+    {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(widget.get(), &event);
+        harness.runPending();
+    }
+};
+
+TEST_F(WindowDeliveryTest, AClickTapsTheButtonAndLeavingTheWindowCancelsIt)
+{
+    mouse(QEvent::MouseButtonPress, {200, 130}, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {200, 130}, Qt::NoButton);
+    EXPECT_EQ(buttonEvents, (Events{"touchDown", "touchUpInside"}));
+
+    buttonEvents.clear();
+    mouse(QEvent::MouseButtonPress, {200, 130}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {-5, 130}, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {200, 130}, Qt::NoButton);
+    EXPECT_EQ(buttonEvents, (Events{"touchDown", "touchCancel"}));
+}
+
+TEST_F(WindowDeliveryTest, TheKeyboardAndInputMethodsTypeIntoTheFirstResponder)
+{
+    EXPECT_FALSE(widget->inputMethodQuery(Qt::ImEnabled).toBool());
+    ASSERT_TRUE(field->becomeFirstResponder());
+    harness.runPending();
+    EXPECT_TRUE(widget->inputMethodQuery(Qt::ImEnabled).toBool());
+
+    key(Qt::Key_4, "4");
+    key(Qt::Key_2, "2");
+    key(Qt::Key_Backspace, "\b");
+    QInputMethodEvent committed;
+    committed.setCommitString(QString::fromUtf8("é"));
+    QApplication::sendEvent(widget.get(), &committed);
+    harness.runPending();
+    key(Qt::Key_Left);
+    key(Qt::Key_Tab, "\t");
+    EXPECT_EQ(field->text(), "4é");
 }
 
 } // namespace
