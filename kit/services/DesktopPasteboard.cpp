@@ -21,7 +21,7 @@ void DesktopPasteboard::clipboardChanged()
     snapshot_.reset();
 }
 
-std::vector<PasteboardItem> DesktopPasteboard::items() const
+const std::vector<PasteboardItem>& DesktopPasteboard::items() const
 {
     if (!snapshot_) {
         const QMimeData* mimeData = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);

@@ -17,7 +17,7 @@ public:
     DesktopPasteboard();
     ~DesktopPasteboard() override;
 
-    std::vector<PasteboardItem> items() const override;
+    const std::vector<PasteboardItem>& items() const override;
     void setItems(std::vector<PasteboardItem> items) override;
     long changeCount() const override { return changeCount_; }
 

@@ -144,7 +144,7 @@ bool Pasteboard::hasURLs() const { return hasRepresentationConformingTo(ContentT
 
 bool Pasteboard::hasRepresentationConformingTo(const ContentType& type) const
 {
-    auto all = items();
+    const auto& all = items();
     return std::any_of(all.begin(), all.end(), [&](const PasteboardItem& item) {
         return std::any_of(item.representations.begin(), item.representations.end(),
                            [&](const auto& representation) { return ContentType(representation.first).conformsTo(type); });

@@ -31,7 +31,8 @@ public:
     static Pasteboard& general();
     static void setGeneral(std::shared_ptr<Pasteboard> pasteboard);
 
-    virtual std::vector<PasteboardItem> items() const = 0;
+    // Valid until the next change.
+    virtual const std::vector<PasteboardItem>& items() const = 0;
     virtual void setItems(std::vector<PasteboardItem> items) = 0;
     virtual long changeCount() const = 0;
     int numberOfItems() const { return int(items().size()); }
@@ -67,7 +68,7 @@ std::vector<std::shared_ptr<ItemProvider>> itemProviders(const std::vector<Paste
 // A pasteboard that lives in memory: the default shared one, and the one tests use.
 class MemoryPasteboard final : public Pasteboard {
 public:
-    std::vector<PasteboardItem> items() const override { return items_; }
+    const std::vector<PasteboardItem>& items() const override { return items_; }
     void setItems(std::vector<PasteboardItem> items) override;
     long changeCount() const override { return changeCount_; }
 
