@@ -7,6 +7,7 @@
 #include "kit/desktop/WindowWidget.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/graphics/GraphicsRuntime.h"
+#include "kit/services/DesktopServices.h"
 #include "kit/services/DesktopURLOpener.h"
 #include "kit/ui/DeviceProfile.h"
 
@@ -122,6 +123,7 @@ int runApplication(int argc, char** argv, const ApplicationInfo& info, const App
     QScreen* screen = QGuiApplication::primaryScreen();
     DeviceProfile::setCurrent(DeviceProfile::desktop(screen ? screen->devicePixelRatio() : 1));
     URLOpener::setShared(std::make_shared<DesktopURLOpener>());
+    installDesktopServices();
 
     DesktopShell shell(info);
     if (claim.server)

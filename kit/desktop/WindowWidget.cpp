@@ -4,6 +4,7 @@
 #include "kit/graphics/ImageData.h"
 #include "kit/ui/Window.h"
 
+#include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -31,8 +32,9 @@ Point scrollDelta(const QWheelEvent& event)
 } // namespace
 
 WindowWidget::WindowWidget(std::shared_ptr<Window> window, std::unique_ptr<InputTarget> input, QSize size)
-    : window_(window), input_(std::move(input)), mouse_(*input_)
+    : window_(window), input_(std::move(input)), mouse_(*input_), drops_(window)
 {
+    setAcceptDrops(true);
     setFixedSize(size);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -179,5 +181,25 @@ void WindowWidget::wheelEvent(QWheelEvent* event)
 
 // Tab is a key for the text input, not a move between widgets.
 bool WindowWidget::focusNextPrevChild(bool) { return false; }
+
+void WindowWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    drops_.dragEntered(*event, pointOf(event->position()));
+}
+
+void WindowWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    drops_.dragMoved(*event, pointOf(event->position()));
+}
+
+void WindowWidget::dragLeaveEvent(QDragLeaveEvent*)
+{
+    drops_.dragLeft();
+}
+
+void WindowWidget::dropEvent(QDropEvent* event)
+{
+    drops_.dropped(*event, pointOf(event->position()));
+}
 
 } // namespace kit::desktop

@@ -3,6 +3,7 @@
 #include "kit/desktop/InputTarget.h"
 #include "kit/desktop/MouseTouchTracker.h"
 #include "kit/graphics/Image.h"
+#include "kit/services/DesktopDropReceiver.h"
 
 #include <QWidget>
 
@@ -46,6 +47,10 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool event(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     const Image& picture();
@@ -59,6 +64,7 @@ private:
     bool needsRender_ = true;
     int paintCount_ = 0;
     int renderCount_ = 0;
+    DesktopDropReceiver drops_;
 };
 
 } // namespace kit::desktop

@@ -1,6 +1,10 @@
 #include "kit/foundation/XdgDirectories.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -14,6 +18,43 @@ std::filesystem::path fromEnvironment(const char* name, const char* fallbackInHo
     if (value && value[0] == '/')
         return value;
     return homeDirectory() / fallbackInHome;
+}
+
+// A value of user-dirs.dirs: "$HOME/Bilder" or "/absolute/path", quoted, with backslash escapes.
+std::optional<std::filesystem::path> userDirectoryValue(const std::string& quoted)
+{
+    if (quoted.size() < 2 || quoted.front() != '"')
+        return std::nullopt;
+    std::string value;
+    for (size_t i = 1; i < quoted.size(); ++i) {
+        char c = quoted[i];
+        if (c == '"')
+            break;
+        if (c == '\\' && i + 1 < quoted.size())
+            c = quoted[++i];
+        value += c;
+    }
+    const std::string homePrefix = "$HOME";
+    if (value.rfind(homePrefix, 0) == 0 && (value.size() == homePrefix.size() || value[homePrefix.size()] == '/'))
+        return homeDirectory() / value.substr(std::min(value.size(), homePrefix.size() + 1));
+    if (!value.empty() && value[0] == '/')
+        return value;
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> userDirectory(const std::string& name)
+{
+    std::ifstream file(configHome() / "user-dirs.dirs");
+    const std::string key = name + "=";
+    std::optional<std::filesystem::path> found;
+    for (std::string line; std::getline(file, line);) {
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, key.size(), key) != 0)
+            continue;
+        if (auto value = userDirectoryValue(line.substr(start + key.size())))
+            found = value; // the last line for a name wins, as in a shell
+    }
+    return found;
 }
 
 } // namespace
@@ -35,6 +76,13 @@ std::filesystem::path configHome()
 std::filesystem::path cacheHome()
 {
     return fromEnvironment("XDG_CACHE_HOME", ".cache");
+}
+
+std::filesystem::path picturesDirectory()
+{
+    if (const char* value = std::getenv("XDG_PICTURES_DIR"); value && value[0] == '/')
+        return value;
+    return userDirectory("XDG_PICTURES_DIR").value_or(homeDirectory() / "Pictures");
 }
 
 } // namespace kit::xdg

@@ -5,6 +5,9 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/graphics/GraphicsRuntime.h"
 #include "kit/graphics/ImageData.h"
+#include "kit/services/DropDelivery.h"
+#include "kit/services/Pasteboard.h"
+#include "kit/services/RecordingURLOpener.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/InteractionState.h"
 #include "kit/ui/Label.h"
@@ -52,11 +55,13 @@ Harness::Harness(DeviceProfile profile)
     SystemAppearance::setInterfaceStyle(InterfaceStyle::light);
     console_ = std::make_unique<console::Capture>();
     setUpHome();
+    setUpServices();
     detail::resetInteractionState();
 }
 
 Harness::~Harness()
 {
+    tearDownServices();
     // Taking every view out of its window ends their animations, and with them the blocks that hold views.
     for (Window* window : Application::shared().windows()) {
         for (const auto& subview : std::vector(window->subviews()))

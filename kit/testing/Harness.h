@@ -3,6 +3,10 @@
 #include "kit/foundation/Result.h"
 #include "kit/graphics/Geometry.h"
 #include "kit/graphics/Image.h"
+#include "kit/services/ActivityViewController.h"
+#include "kit/services/DropSession.h"
+#include "kit/services/FileDialog.h"
+#include "kit/services/StoreReviewController.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/DeviceProfile.h"
 #include "kit/ui/View.h"
@@ -18,6 +22,10 @@ namespace kit {
 
 class AlertController;
 class Clock;
+class DropDelivery;
+class MemoryPasteboard;
+class Pasteboard;
+class RecordingURLOpener;
 struct HapticEvent;
 class VirtualClock;
 namespace console {
@@ -134,7 +142,37 @@ public:
     bool isMenuShown() const;
     bool chooseMenuAction(const std::string& title);
 
+    // The open-file dialog that a document picker or a photo picker opened, answered with a file or
+    // cancelled. Work the answer queues on the main queue runs before these return.
+    bool isDocumentPickerOpen() const;
+    bool answerDocumentPicker(const std::string& path);
+    bool cancelDocumentPicker();
+    bool isPhotoPickerOpen() const;
+    bool answerPhotoPicker(const std::string& path);
+    bool cancelPhotoPicker();
+
     const std::vector<HapticEvent>& haptics() const;
+
+    // Every test starts with services that only record: URLs opened, share sheets shown, store reviews
+    // asked for, and an empty pasteboard in memory that the test may fill.
+    RecordingURLOpener& urlOpener();
+    const std::vector<URL>& openedURLs() const;
+    const std::vector<std::vector<ActivityItem>>& shareRequests() const;
+    const std::vector<StoreReviewController::Request>& storeReviewRequests() const;
+    Pasteboard& pasteboard();
+
+    // Drags from outside the application, through the path the desktop's drops take. `dragOver` starts a
+    // drag of the items over the view's centre (or moves the one under way there); `drop` lets it go and
+    // returns whether a target took it. `dropOnto` is the whole of it.
+    DropOperation dragOver(View& view, std::vector<std::shared_ptr<ItemProvider>> items);
+    DropOperation dragMoveTo(Point point);
+    void dragExit();
+    bool drop();
+    bool dropOnto(View& view, std::vector<std::shared_ptr<ItemProvider>> items);
+    // Items as the desktop's drags and clipboard hand them over.
+    static std::vector<std::shared_ptr<ItemProvider>> fileItems(const std::vector<std::string>& paths);
+    static std::shared_ptr<ItemProvider> imageItem(const Image& image);
+    static std::shared_ptr<ItemProvider> textItem(const std::string& text);
 
     std::vector<std::string> consoleLines() const;
     bool consoleContains(const std::string& text) const;
@@ -143,6 +181,9 @@ private:
     void visitViews(View* root, const std::function<bool(View&)>& visit) const;
     void setUpHome();
     void restoreEnvironment();
+    void setUpServices();
+    void tearDownServices();
+    bool answerFileDialog(FileDialogPurpose purpose, std::vector<URL> chosen);
 
     DeviceProfile profile_;
     DeviceProfile previousProfile_;
@@ -153,6 +194,9 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment_;
     std::vector<std::shared_ptr<Window>> windows_;
     std::unique_ptr<console::Capture> console_;
+    std::shared_ptr<RecordingURLOpener> urlOpener_;
+    std::shared_ptr<MemoryPasteboard> pasteboard_;
+    std::unique_ptr<DropDelivery> drag_;
 };
 
 } // namespace kit

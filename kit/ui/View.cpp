@@ -42,6 +42,7 @@ View::View(Rect frame) : View() { setFrame(frame); }
 View::~View()
 {
     static_cast<ViewLayer&>(*layer_).detachView();
+    detachInteractions();
     // Subviews that others still hold are now outside any window.
     for (auto& subview : subviews_) {
         subview->superview_ = nullptr;

@@ -24,6 +24,7 @@ namespace kit {
 
 class GestureRecognizer;
 class GraphicsContext;
+class Interaction;
 
 enum AutoresizingMask : unsigned {
     autoresizingNone = 0,
@@ -144,6 +145,10 @@ public:
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
     void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
     void removeGestureRecognizer(const GestureRecognizer* recognizer);
+    // Interactions (a drop target) the view owns.
+    const std::vector<std::shared_ptr<Interaction>>& interactions() const { return interactions_; }
+    void addInteraction(std::shared_ptr<Interaction> interaction);
+    void removeInteraction(const Interaction* interaction);
     // Makes the first responder inside this view (the view included) resign; `force`: without asking it.
     // Returns whether none is left.
     bool endEditing(bool force);
@@ -242,6 +247,7 @@ private:
     void propagateTraitChange(const TraitCollection& previous);
     void removeConstraintsCrossing(const View& subtree);
     void updateSafeArea();
+    void detachInteractions();
     void layoutSubtree();
     Rect engineFrame() const;
 
@@ -270,6 +276,7 @@ private:
     std::shared_ptr<LayoutGuide> safeAreaGuide_;
     EdgeInsets safeAreaInsets_;
     std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
+    std::vector<std::shared_ptr<Interaction>> interactions_;
 };
 
 // Makes a view of type T and returns it typed.

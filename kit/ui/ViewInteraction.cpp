@@ -1,4 +1,5 @@
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Interaction.h"
 #include "kit/ui/TextInput.h"
 #include "kit/ui/View.h"
 
@@ -24,6 +25,37 @@ void View::removeGestureRecognizer(const GestureRecognizer* recognizer)
         return;
     (*it)->attach(nullptr);
     gestureRecognizers_.erase(it);
+}
+
+void View::addInteraction(std::shared_ptr<Interaction> interaction)
+{
+    if (!interaction)
+        return;
+    if (View* previous = interaction->view())
+        previous->removeInteraction(interaction.get());
+    interaction->willMoveToView(this);
+    interaction->view_ = this;
+    interactions_.push_back(interaction);
+    interaction->didMoveToView(this);
+}
+
+void View::removeInteraction(const Interaction* interaction)
+{
+    auto it = std::find_if(interactions_.begin(), interactions_.end(),
+                           [&](const auto& i) { return i.get() == interaction; });
+    if (it == interactions_.end())
+        return;
+    auto removed = *it;
+    removed->willMoveToView(nullptr);
+    removed->view_ = nullptr;
+    interactions_.erase(it);
+    removed->didMoveToView(nullptr);
+}
+
+void View::detachInteractions()
+{
+    for (const auto& interaction : interactions_)
+        interaction->view_ = nullptr;
 }
 
 bool View::endEditing(bool force)

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+namespace kit {
+
+// The platform's global concurrent queue: work that leaves the main thread (item-provider loads,
+// photo-library changes, the photo composite). Tasks run soon, on a few background threads, possibly at
+// the same time; one that must touch a screen hops back with `MainQueue::async`. Safe from any thread.
+namespace GlobalQueue {
+void async(std::function<void()> task);
+} // namespace GlobalQueue
+
+} // namespace kit
