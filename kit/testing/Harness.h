@@ -1,0 +1,111 @@
+#pragma once
+
+#include "kit/foundation/Result.h"
+#include "kit/graphics/Geometry.h"
+#include "kit/graphics/Image.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/DeviceProfile.h"
+#include "kit/ui/View.h"
+#include "kit/ui/Window.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+class Clock;
+class VirtualClock;
+namespace console {
+class Capture;
+}
+
+// Runs an application (or a bare window) headless for one test: a device profile, a fresh temporary home
+// (config, cache, pictures), an empty defaults store, a virtual clock, this thread as the main thread and
+// the console captured. Destroying it puts everything back, so tests do not leak into each other.
+class Harness {
+public:
+    explicit Harness(DeviceProfile profile = DeviceProfile::phone());
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    using DelegateFactory = std::function<std::shared_ptr<ApplicationDelegate>()>;
+    // Boots the application delegate and runs the turn in which its scene becomes active.
+    void launch(const DelegateFactory& makeDelegate, const ConnectionOptions& options = {});
+    // A key, visible window of the profile's screen showing `root` (a plain controller when none).
+    std::shared_ptr<Window> makeWindow(std::shared_ptr<ViewController> root = nullptr);
+    // The key window.
+    Window* window() const;
+
+    const DeviceProfile& profile() const { return profile_; }
+    const std::string& home() const { return home_; }
+    VirtualClock& clock() { return *clock_; }
+
+    // Runs what is due now.
+    void runPending();
+    // Moves virtual time on, running every task, timer and animation tick when it falls due.
+    void advance(double seconds);
+    // Runs the main queue until `condition` holds or `timeoutSeconds` of real time pass, waiting for work
+    // from other threads meanwhile; virtual time stands still. Returns whether the condition held.
+    bool runUntil(const std::function<bool()>& condition, double timeoutSeconds = 5);
+
+    // Views in the windows, depth first, back to front.
+    template <class T>
+    std::vector<std::shared_ptr<T>> findViews(View* root = nullptr) const
+    {
+        std::vector<std::shared_ptr<T>> found;
+        visitViews(root, [&](View& view) {
+            if (auto typed = std::dynamic_pointer_cast<T>(view.sharedView()))
+                found.push_back(std::move(typed));
+            return false;
+        });
+        return found;
+    }
+    template <class T>
+    std::shared_ptr<T> findView(View* root = nullptr) const
+    {
+        std::shared_ptr<T> found;
+        visitViews(root, [&](View& view) {
+            found = std::dynamic_pointer_cast<T>(view.sharedView());
+            return found != nullptr;
+        });
+        return found;
+    }
+    // The first visible view whose text (as a text reader gives it) is `text`.
+    std::shared_ptr<View> findViewWithText(const std::string& text, View* root = nullptr) const;
+    std::vector<std::shared_ptr<View>> findViewsWithText(const std::string& text, View* root = nullptr) const;
+    std::shared_ptr<View> findViewWithTag(int tag, View* root = nullptr) const;
+
+    // Text readers say what text a view shows (labels here; buttons and text fields add theirs).
+    using TextReader = std::function<std::optional<std::string>(const View&)>;
+    static void addTextReader(TextReader reader);
+    static std::optional<std::string> textOf(const View& view);
+
+    // A view's frame in its window's coordinates, after pending layout.
+    Rect frameInWindow(View& view);
+    // A picture of the key window (or of one view) at the profile's scale, as the screen shows it now.
+    Image screenshotImage(View* view = nullptr);
+    Result<void> screenshot(const std::string& path, View* view = nullptr);
+
+    std::vector<std::string> consoleLines() const;
+    bool consoleContains(const std::string& text) const;
+
+private:
+    void visitViews(View* root, const std::function<bool(View&)>& visit) const;
+    void setUpHome();
+    void restoreEnvironment();
+
+    DeviceProfile profile_;
+    DeviceProfile previousProfile_;
+    std::shared_ptr<VirtualClock> clock_;
+    std::shared_ptr<Clock> previousClock_;
+    std::string home_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment_;
+    std::vector<std::shared_ptr<Window>> windows_;
+    std::unique_ptr<console::Capture> console_;
+};
+
+} // namespace kit

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "kit/graphics/Color.h"
+#include "kit/ui/Forward.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/Responder.h"
+#include "kit/ui/TraitCollection.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+class NavigationController;
+
+enum class ModalPresentationStyle { automatic, fullScreen, pageSheet, formSheet, overFullScreen, overCurrentContext };
+enum class ModalTransitionStyle { coverVertical, crossDissolve, flipHorizontal };
+
+// A screen: it makes its view on first use and hears when the view appears and disappears, in the
+// platform's order: viewDidLoad once, then viewWillAppear, viewDidAppear, viewWillDisappear,
+// viewDidDisappear for each showing. Children receive the same calls as their parent.
+class ViewController : public Responder {
+public:
+    ViewController();
+    ~ViewController() override;
+
+    std::shared_ptr<ViewController> sharedController()
+    {
+        return std::static_pointer_cast<ViewController>(shared_from_this());
+    }
+
+    // The view, loaded on first use.
+    const std::shared_ptr<View>& view();
+    const std::shared_ptr<View>& viewIfLoaded() const { return view_; }
+    bool isViewLoaded() const { return view_ != nullptr; }
+    void setView(std::shared_ptr<View> view);
+    void loadViewIfNeeded() { (void)view(); }
+
+    // Makes the view; the default is a plain view of the screen's size.
+    virtual void loadView();
+    virtual void viewDidLoad() {}
+    virtual void viewWillAppear(bool animated) { (void)animated; }
+    virtual void viewDidAppear(bool animated) { (void)animated; }
+    virtual void viewWillDisappear(bool animated) { (void)animated; }
+    virtual void viewDidDisappear(bool animated) { (void)animated; }
+    virtual void viewWillLayoutSubviews() {}
+    virtual void viewDidLayoutSubviews() {}
+    virtual void traitCollectionDidChange(const TraitCollection& previous) { (void)previous; }
+
+    // Appearance calls for a view about to be put in a window or taken out; containers call these.
+    void beginAppearanceTransition(bool appearing, bool animated = false);
+    void endAppearanceTransition();
+    // Containers that choose which children appear say false and call the children themselves.
+    virtual bool shouldAutomaticallyForwardAppearanceMethods() const { return true; }
+    bool isVisible() const { return appearance_ == Appearance::appeared; }
+    bool isBeingShown() const { return appearance_ == Appearance::appearing || appearance_ == Appearance::appeared; }
+
+    const std::string& title() const { return title_; }
+    void setTitle(std::string title);
+    NavigationItem& navigationItem() { return navigationItem_; }
+
+    // Containment.
+    ViewController* parent() const { return parent_; }
+    const std::vector<std::shared_ptr<ViewController>>& children() const { return children_; }
+    void addChild(std::shared_ptr<ViewController> child);
+    void removeFromParent();
+    virtual void willMoveToParent(ViewController* parent) { (void)parent; }
+    virtual void didMoveToParent(ViewController* parent) { (void)parent; }
+
+    // The nearest navigation controller among this controller and its parents.
+    NavigationController* navigationController() const;
+    virtual NavigationController* asNavigationController() { return nullptr; }
+
+    // Presentation; the presenting side is held weakly, the presented strongly.
+    virtual void present(std::shared_ptr<ViewController> controller, bool animated,
+                         std::function<void()> completion = {});
+    virtual void dismiss(bool animated, std::function<void()> completion = {});
+    const std::shared_ptr<ViewController>& presentedViewController() const { return presented_; }
+    ViewController* presentingViewController() const { return presenting_; }
+    void setPresentation(std::shared_ptr<ViewController> presented) { presented_ = std::move(presented); }
+    void setPresenting(ViewController* presenting) { presenting_ = presenting; }
+    ModalPresentationStyle modalPresentationStyle = ModalPresentationStyle::automatic;
+    ModalTransitionStyle modalTransitionStyle = ModalTransitionStyle::coverVertical;
+    bool isModalInPresentation = false;
+
+    InterfaceStyle overrideUserInterfaceStyle() const;
+    void setOverrideUserInterfaceStyle(InterfaceStyle style);
+    TraitCollection traitCollection() const;
+
+    Responder* nextResponder() const override;
+
+private:
+    std::vector<std::shared_ptr<ViewController>> forwardedChildren() const;
+
+    enum class Appearance { disappeared, appearing, appeared, disappearing };
+
+    std::shared_ptr<View> view_;
+    std::string title_;
+    NavigationItem navigationItem_;
+    ViewController* parent_ = nullptr;
+    std::vector<std::shared_ptr<ViewController>> children_;
+    std::shared_ptr<ViewController> presented_;
+    ViewController* presenting_ = nullptr;
+    InterfaceStyle overrideStyle_ = InterfaceStyle::unspecified;
+    Appearance appearance_ = Appearance::disappeared;
+    bool appearanceAnimated_ = false;
+};
+
+} // namespace kit
