@@ -5,6 +5,8 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/graphics/GraphicsRuntime.h"
 #include "kit/graphics/ImageData.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/InteractionState.h"
 #include "kit/ui/Label.h"
 #include "kit/foundation/Console.h"
 #include "kit/ui/ViewController.h"
@@ -45,11 +47,13 @@ Harness::Harness(DeviceProfile profile)
     RunLoop::main().reset();
     console_ = std::make_unique<console::Capture>();
     setUpHome();
+    detail::resetInteractionState();
 }
 
 Harness::~Harness()
 {
     windows_.clear();
+    detail::resetInteractionState();
     Application::shared().reset();
     RunLoop::main().reset();
     console_.reset();
@@ -155,6 +159,8 @@ std::optional<std::string> Harness::textOf(const View& view)
 {
     if (auto* label = dynamic_cast<const Label*>(&view))
         return label->text();
+    if (auto* button = dynamic_cast<const Button*>(&view))
+        return button->configuration() ? button->configuration()->title : button->currentTitle();
     for (const auto& reader : textReaders()) {
         if (auto text = reader(view))
             return text;

@@ -16,7 +16,9 @@
 
 namespace kit {
 
+class AlertController;
 class Clock;
+struct HapticEvent;
 class VirtualClock;
 namespace console {
 class Capture;
@@ -89,6 +91,41 @@ public:
     // A picture of the key window (or of one view) at the profile's scale, as the screen shows it now.
     Image screenshotImage(View* view = nullptr);
     Result<void> screenshot(const std::string& path, View* view = nullptr);
+
+    // Touches, through the path the desktop's mouse takes. Points are in the key window's coordinates; a
+    // view is touched at its centre.
+    void tap(View& view);
+    void tap(Point point);
+    void touchDown(View& view);
+    void touchDown(Point point);
+    void touchMove(Point point);
+    void touchUp();
+    void touchUp(Point point);
+    void touchCancel();
+    // Touches down at the first point, moves through the others in `stepsPerSegment` steps each, spread
+    // over `duration` of virtual time, and lifts at the last.
+    void drag(const std::vector<Point>& path, double duration = 0.3, int stepsPerSegment = 4);
+    Point centerOf(View& view);
+
+    // Typing into the first responder: one key per user-perceived character ("\n" is the return key).
+    // Work the keys queue on the main queue runs after each key.
+    void typeText(const std::string& text);
+    // All of the text in one edit, as a paste.
+    void pasteText(const std::string& text);
+    void pressReturn();
+    void pressBackspace(int times = 1);
+    Responder* firstResponder() const;
+
+    // The colour dialog a colour well opened.
+    bool isColorDialogOpen() const;
+    bool answerColorDialog(Color color);
+    bool cancelColorDialog();
+
+    // The shown menu's action of that title, chosen by a tap on its row.
+    bool isMenuShown() const;
+    bool chooseMenuAction(const std::string& title);
+
+    const std::vector<HapticEvent>& haptics() const;
 
     std::vector<std::string> consoleLines() const;
     bool consoleContains(const std::string& text) const;

@@ -2,6 +2,53 @@
 
 namespace kit {
 
+namespace {
+
+std::weak_ptr<Responder>& firstResponderSlot()
+{
+    static std::weak_ptr<Responder> slot;
+    return slot;
+}
+
+bool handingOver = false;
+
+} // namespace
+
+bool Responder::becomeFirstResponder()
+{
+    if (isFirstResponder())
+        return true;
+    std::weak_ptr<Responder> self = weak_from_this();
+    if (!canBecomeFirstResponder() || self.expired())
+        return false;
+    if (Responder* current = currentFirstResponder()) {
+        auto keepAlive = current->shared_from_this();
+        handingOver = true;
+        bool resigned = current->resignFirstResponder();
+        handingOver = false;
+        if (!resigned)
+            return false;
+    }
+    firstResponderSlot() = self;
+    return true;
+}
+
+bool Responder::resignFirstResponder()
+{
+    if (!isFirstResponder())
+        return true;
+    if (!canResignFirstResponder())
+        return false;
+    firstResponderSlot().reset();
+    return true;
+}
+
+bool Responder::isFirstResponder() const { return currentFirstResponder() == this; }
+
+Responder* Responder::currentFirstResponder() { return firstResponderSlot().lock().get(); }
+
+bool Responder::isHandingOverFirstResponder() { return handingOver; }
+
 void Responder::touchesBegan(const TouchSet& touches, const Event* event)
 {
     if (auto* next = nextResponder())
@@ -27,3 +74,9 @@ void Responder::touchesCancelled(const TouchSet& touches, const Event* event)
 }
 
 } // namespace kit
+
+namespace kit::detail {
+
+void forgetFirstResponder() { firstResponderSlot().reset(); }
+
+} // namespace kit::detail

@@ -17,11 +17,16 @@ public:
 
     virtual Responder* nextResponder() const { return nullptr; }
 
+    // One responder at a time is first: it receives typing. Becoming first asks the current one to resign
+    // first; a responder that cannot resign keeps its place.
     virtual bool canBecomeFirstResponder() const { return false; }
-    virtual bool becomeFirstResponder() { return false; }
+    virtual bool becomeFirstResponder();
     virtual bool canResignFirstResponder() const { return true; }
-    virtual bool resignFirstResponder() { return true; }
-    virtual bool isFirstResponder() const { return false; }
+    virtual bool resignFirstResponder();
+    virtual bool isFirstResponder() const;
+    static Responder* currentFirstResponder();
+    // While a new first responder takes over, the old one resigns with this set.
+    static bool isHandingOverFirstResponder();
 
     virtual void touchesBegan(const TouchSet& touches, const Event* event);
     virtual void touchesMoved(const TouchSet& touches, const Event* event);

@@ -21,6 +21,8 @@ class QPainter;
 
 namespace kit {
 
+class GestureRecognizer;
+
 enum AutoresizingMask : unsigned {
     autoresizingNone = 0,
     flexibleLeftMargin = 1,
@@ -132,6 +134,14 @@ public:
     Responder* nextResponder() const override;
     virtual View* hitTest(Point point, const Event* event);
     virtual bool pointInside(Point point, const Event* event) const;
+
+    // Gesture recognizers see the touches of this view and of its subviews before the views do.
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
+    void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+    void removeGestureRecognizer(const GestureRecognizer* recognizer);
+    // Makes the first responder inside this view (the view included) resign; `force`: without asking it.
+    // Returns whether none is left.
+    bool endEditing(bool force);
 
     // Coordinates.
     Point convertPointTo(Point point, const View* view) const;   // nullptr: the window
@@ -251,6 +261,7 @@ private:
     std::vector<std::shared_ptr<LayoutGuide>> layoutGuides_;
     std::shared_ptr<LayoutGuide> safeAreaGuide_;
     EdgeInsets safeAreaInsets_;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
 };
 
 // Makes a view of type T and returns it typed.

@@ -52,6 +52,10 @@ Expression operator-(Expression e);
 
 // Strengths follow the platform's priorities: 1000 required, 750 high, 250 low. A priority p below
 // 1000 maps to a strength that orders as p does.
+//
+// The solver compares strengths symbolically rather than as weights: every distinct strength is a
+// level of its own, and the smallest error at one level outweighs any number of errors at all weaker
+// levels. So one 751 beats a thousand 750s, and any value in (0, 1000) orders exactly as it compares.
 namespace strength {
 inline constexpr double required = 1000;
 double fromPriority(double priority);
@@ -84,6 +88,15 @@ Constraint operator<=(Expression a, Expression b);
 Constraint operator>=(Expression a, Expression b);
 Constraint operator|(Constraint c, double strength);
 
+// Errors of addConstraint, in the domain "Layout".
+inline constexpr const char* errorDomain = "Layout";
+enum class SolverErrorCode : long {
+    unsatisfiable = 1, // a required constraint conflicts with the others
+    duplicateConstraint,
+    invalidConstraint, // a coefficient, constant or strength that is not a finite number, or no strength
+    unsolvable,        // the simplex gave up (a pivot limit); not expected in practice
+};
+
 class Solver {
 public:
     Solver();
@@ -92,12 +105,17 @@ public:
     Solver& operator=(Solver&&) noexcept;
 
     // A required constraint that conflicts with those already added is refused with an error and
-    // leaves the solver as it was.
+    // leaves the solver as it was. Adding the same constraint twice is an error too.
     Result<void> addConstraint(const Constraint& constraint);
+    // Removing a constraint the solver does not hold does nothing.
     void removeConstraint(const Constraint& constraint);
     bool hasConstraint(const Constraint& constraint) const;
 
     // Edit variables: values suggested between solves (a stack view's sizes, a dragged position).
+    // The strength must be below required. Until the first suggestion the variable is held at the
+    // value it had when added. Adding an edit variable twice is a no-op; so are removing, or
+    // suggesting a value for, a variable that is not an edit variable, and a non-finite suggestion.
+    // A suggestion re-solves incrementally (dual simplex) from the current solution.
     void addEditVariable(const Variable& variable, double strength);
     void removeEditVariable(const Variable& variable);
     bool hasEditVariable(const Variable& variable) const;
@@ -105,6 +123,7 @@ public:
 
     // Writes the solution into the variables.
     void updateVariables();
+    // Forgets every constraint and edit variable.
     void reset();
 
 private:

@@ -110,7 +110,7 @@ TEST(HarnessTest, FindsViewsByTypeTextAndTagWithFramesInWindowCoordinates)
     Rect frame = harness.frameInWindow(*tagged);
     EXPECT_EQ(frame.x(), 16);
     EXPECT_EQ(frame.width(), 358);
-    EXPECT_EQ(frame.y(), 57 + title->intrinsicContentSize().height);
+    EXPECT_NEAR(frame.y(), 57 + title->intrinsicContentSize().height, 1e-9);
 
     Harness::addTextReader([](const View& view) -> std::optional<std::string> {
         if (view.tag() == 42)

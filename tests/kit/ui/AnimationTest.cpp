@@ -130,7 +130,7 @@ TEST_F(AnimationTest, EndlessRepeatingGroupRunsUntilRemovedByItsKey)
     pulse->repeatCount = infiniteRepeat;
     button->layer().addAnimation(pulse, "scale");
 
-    harness.advance(60 + 0.875);
+    harness.advance(35 * 1.75 + 0.875); // the top of a pulse
     EXPECT_TRUE(window->isAnimating());
     EXPECT_NE(button->layer().animationForKey("scale"), nullptr);
     EXPECT_NEAR(button->layer().presentationTransform(now()).a, 1.04, 1e-3);

@@ -34,6 +34,15 @@ private:
     Size size_;
 };
 
+// Frames on the pixel grid of a 3x screen are thirds, which floating point only nearly keeps.
+void expectFrame(Rect actual, Rect expected)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), 1e-9);
+    EXPECT_NEAR(actual.y(), expected.y(), 1e-9);
+    EXPECT_NEAR(actual.width(), expected.width(), 1e-9);
+    EXPECT_NEAR(actual.height(), expected.height(), 1e-9);
+}
+
 class LayoutTest : public ::testing::Test {
 protected:
     Harness harness{DeviceProfile::phone()};
@@ -62,8 +71,9 @@ TEST_F(LayoutTest, CentresInTheSafeAreaOfThePhone)
         box->widthAnchor().constraintEqualToConstant(100),
         box->heightAnchor().constraintEqualToConstant(100),
     });
-    // The safe area runs from 47 to 810: its middle is 428.5.
-    EXPECT_EQ(frameOf(*box), Rect(145, 378.5, 100, 100));
+    // The safe area runs from 47 to 810: its middle is 428.5, so the top is 378.5, which goes to the
+    // nearest pixel of the 3x screen.
+    expectFrame(frameOf(*box), Rect(145, 1136.0 / 3, 100, 100));
 }
 
 TEST_F(LayoutTest, LowPriorityWidthLosesToARequiredOne)
@@ -79,7 +89,7 @@ TEST_F(LayoutTest, LowPriorityWidthLosesToARequiredOne)
         zeroWidth,
         card->heightAnchor().constraintEqualToConstant(40),
     });
-    EXPECT_EQ(frameOf(*card), Rect(19.5, 79, 351, 40));
+    expectFrame(frameOf(*card), Rect(59.0 / 3, 79, 351, 40)); // x = 19.5 on the pixel grid
 }
 
 TEST_F(LayoutTest, InequalityHoldsAgainstAnEqualityAtHighPriority)
@@ -250,6 +260,7 @@ TEST_F(LayoutTest, FramePlacedViewsMixWithConstrainedOnes)
     LayoutConstraint::activate({width, container->heightAnchor().constraintEqualToConstant(100),
                                 container->leadingAnchor().constraintEqualTo(root.leadingAnchor(), 10),
                                 container->topAnchor().constraintEqualTo(root.topAnchor(), 10)});
+    window->layoutWindow();
     auto stretching = std::make_shared<View>(Rect(10, 10, 180, 20));
     stretching->setAutoresizingMask(flexibleWidth);
     container->addSubview(stretching);

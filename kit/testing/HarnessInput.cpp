@@ -1,0 +1,152 @@
+#include "kit/testing/Harness.h"
+
+#include "kit/foundation/TextRange.h"
+#include "kit/ui/ColorPicker.h"
+#include "kit/ui/FeedbackGenerator.h"
+#include "kit/ui/Keyboard.h"
+#include "kit/ui/MenuPresentation.h"
+#include "kit/ui/TouchDispatcher.h"
+
+namespace kit {
+
+namespace {
+
+Window& keyWindowOrFail(Window* window)
+{
+    KIT_ASSERT(window, "the harness needs a key window to touch");
+    return *window;
+}
+
+} // namespace
+
+Point Harness::centerOf(View& view)
+{
+    Rect frame = frameInWindow(view);
+    return frame.center();
+}
+
+void Harness::touchDown(View& view) { touchDown(centerOf(view)); }
+
+void Harness::touchDown(Point point)
+{
+    Window& key = keyWindowOrFail(window());
+    key.layoutWindow();
+    TouchDispatcher::shared().touchBegan(key, point);
+    runPending();
+}
+
+void Harness::touchMove(Point point)
+{
+    TouchDispatcher::shared().touchMoved(point);
+    runPending();
+}
+
+void Harness::touchUp()
+{
+    auto touch = TouchDispatcher::shared().currentTouch();
+    if (touch)
+        touchUp(touch->locationIn(nullptr));
+}
+
+void Harness::touchUp(Point point)
+{
+    TouchDispatcher::shared().touchEnded(point);
+    runPending();
+}
+
+void Harness::touchCancel()
+{
+    TouchDispatcher::shared().touchCancelled();
+    runPending();
+}
+
+void Harness::tap(View& view) { tap(centerOf(view)); }
+
+void Harness::tap(Point point)
+{
+    touchDown(point);
+    touchUp(point);
+}
+
+void Harness::drag(const std::vector<Point>& path, double duration, int stepsPerSegment)
+{
+    if (path.empty())
+        return;
+    touchDown(path.front());
+    int segments = static_cast<int>(path.size()) - 1;
+    int steps = std::max(1, segments * std::max(1, stepsPerSegment));
+    double pause = duration / steps;
+    for (int segment = 0; segment < segments; ++segment) {
+        Point from = path[static_cast<size_t>(segment)], to = path[static_cast<size_t>(segment) + 1];
+        for (int step = 1; step <= stepsPerSegment; ++step) {
+            double t = static_cast<double>(step) / stepsPerSegment;
+            advance(pause);
+            touchMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        }
+    }
+    touchUp(path.back());
+}
+
+void Harness::typeText(const std::string& text)
+{
+    for (const std::string& key : characters(text)) {
+        if (key == "\n")
+            Keyboard::pressReturn();
+        else
+            Keyboard::insertText(key);
+        runPending();
+    }
+}
+
+void Harness::pasteText(const std::string& text)
+{
+    Keyboard::insertText(text);
+    runPending();
+}
+
+void Harness::pressReturn()
+{
+    Keyboard::pressReturn();
+    runPending();
+}
+
+void Harness::pressBackspace(int times)
+{
+    for (int i = 0; i < times; ++i) {
+        Keyboard::deleteBackward();
+        runPending();
+    }
+}
+
+Responder* Harness::firstResponder() const { return Responder::currentFirstResponder(); }
+
+bool Harness::isColorDialogOpen() const { return ColorPicker::pendingRequest() != nullptr; }
+
+bool Harness::answerColorDialog(Color color)
+{
+    bool answered = ColorPicker::answer(color);
+    runPending();
+    return answered;
+}
+
+bool Harness::cancelColorDialog()
+{
+    bool answered = ColorPicker::answer(std::nullopt);
+    runPending();
+    return answered;
+}
+
+bool Harness::isMenuShown() const { return MenuPresentation::isShown(); }
+
+bool Harness::chooseMenuAction(const std::string& title)
+{
+    View* row = MenuPresentation::viewForAction(title);
+    if (!row)
+        return false;
+    tap(*row);
+    return !isMenuShown();
+}
+
+const std::vector<HapticEvent>& Harness::haptics() const { return HapticRecord::events(); }
+
+} // namespace kit

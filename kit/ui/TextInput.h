@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+
+namespace kit {
+
+enum class KeyboardType {
+    defaultType,
+    asciiCapable,
+    numbersAndPunctuation,
+    url,
+    numberPad,
+    phonePad,
+    namePhonePad,
+    emailAddress,
+    decimalPad,
+};
+enum class ReturnKeyType { defaultType, go, google, join, next, route, search, send, yahoo, done, emergencyCall, continueType };
+enum class TextAutocapitalizationType { none, words, sentences, allCharacters };
+enum class TextAutocorrectionType { defaultType, no, yes };
+enum class TextSpellCheckingType { defaultType, no, yes };
+
+// How the keyboard serves a text input.
+struct TextInputTraits {
+    KeyboardType keyboardType = KeyboardType::defaultType;
+    ReturnKeyType returnKeyType = ReturnKeyType::defaultType;
+    TextAutocapitalizationType autocapitalizationType = TextAutocapitalizationType::sentences;
+    TextAutocorrectionType autocorrectionType = TextAutocorrectionType::defaultType;
+    TextSpellCheckingType spellCheckingType = TextSpellCheckingType::defaultType;
+
+    // The number pads of the phone have no return key.
+    bool hasReturnKey() const
+    {
+        return keyboardType != KeyboardType::numberPad && keyboardType != KeyboardType::phonePad &&
+               keyboardType != KeyboardType::decimalPad;
+    }
+};
+
+// What the keyboard types into: the first responder, when it is a text field or a text view. Every edit
+// goes through the input's delegate, as a key press on the phone's keyboard does.
+class TextInput {
+public:
+    virtual ~TextInput() = default;
+
+    virtual const TextInputTraits& textInputTraits() const = 0;
+    // Replaces the selection with `text` (one key, or a paste).
+    virtual void insertText(const std::string& text) = 0;
+    // Deletes the selection, or the character before the caret.
+    virtual void deleteBackward() = 0;
+    // The return key.
+    virtual void insertReturn() = 0;
+    virtual void selectAll() = 0;
+    virtual bool hasText() const = 0;
+    // Ends editing without asking the delegate whether it may (`endEditing` with force).
+    virtual bool resignWithoutAsking() = 0;
+};
+
+} // namespace kit

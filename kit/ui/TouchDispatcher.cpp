@@ -1,0 +1,176 @@
+#include "kit/ui/TouchDispatcher.h"
+
+#include "kit/foundation/Clock.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Window.h"
+
+#include <algorithm>
+
+namespace kit {
+
+namespace {
+
+// The enabled recognizers of the view and of its ancestors, nearest first.
+std::vector<std::shared_ptr<GestureRecognizer>> recognizersFor(View* view)
+{
+    std::vector<std::shared_ptr<GestureRecognizer>> found;
+    for (View* v = view; v; v = v->superviewPointer()) {
+        for (const auto& recognizer : v->gestureRecognizers()) {
+            if (recognizer->isEnabled())
+                found.push_back(recognizer);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+TouchDispatcher& TouchDispatcher::shared()
+{
+    static TouchDispatcher dispatcher;
+    return dispatcher;
+}
+
+View* TouchDispatcher::touchedView() const
+{
+    if (!touch_ || viewTouchCancelled_)
+        return nullptr;
+    return touch_->view();
+}
+
+void TouchDispatcher::touchBegan(Window& window, Point location)
+{
+    if (touch_)
+        touchCancelled();
+    window.layoutWindow();
+    touch_ = std::make_shared<Touch>();
+    event_ = std::make_shared<Event>();
+    event_->touches_ = {touch_};
+    touch_->window_ = window.weak_from_this();
+    touch_->location_ = touch_->previousLocation_ = location;
+    viewReceivedBegan_ = false;
+    viewTouchCancelled_ = false;
+    if (View* hit = window.hitTest(location, event_.get())) {
+        touch_->view_ = hit->weak_from_this();
+        touch_->recognizers_ = recognizersFor(hit);
+    }
+    deliver(TouchPhase::began, location);
+}
+
+void TouchDispatcher::touchMoved(Point location)
+{
+    if (touch_)
+        deliver(TouchPhase::moved, location);
+}
+
+void TouchDispatcher::touchEnded(Point location)
+{
+    if (!touch_)
+        return;
+    deliver(TouchPhase::ended, location);
+    finishSequence();
+}
+
+void TouchDispatcher::touchCancelled()
+{
+    if (!touch_)
+        return;
+    deliver(TouchPhase::cancelled, touch_->location_);
+    finishSequence();
+}
+
+void TouchDispatcher::reset()
+{
+    touch_ = nullptr;
+    event_ = nullptr;
+}
+
+void TouchDispatcher::deliver(TouchPhase phase, Point location)
+{
+    auto touch = touch_;
+    auto event = event_;
+    touch->previousLocation_ = phase == TouchPhase::began ? location : touch->location_;
+    touch->location_ = location;
+    touch->phase_ = phase;
+    touch->timestamp_ = event->timestamp_ = Clock::current().mediaTime();
+    deliverToRecognizers(phase);
+    if (touch_ == touch)
+        deliverToView(phase);
+}
+
+void TouchDispatcher::deliverToRecognizers(TouchPhase phase)
+{
+    auto touch = touch_;
+    for (const auto& recognizer : std::vector(touch->recognizers_)) {
+        if (touch_ != touch)
+            return;
+        if (recognizer->view() && (phase == TouchPhase::began || recognizer->isActive()))
+            recognizer->receive(touch);
+    }
+}
+
+void TouchDispatcher::deliverToView(TouchPhase phase)
+{
+    if (viewTouchCancelled_)
+        return;
+    auto view = touch_->view_.lock();
+    if (!view)
+        return;
+    TouchSet touches{touch_};
+    switch (phase) {
+    case TouchPhase::began:
+        viewReceivedBegan_ = true;
+        view->touchesBegan(touches, event_.get());
+        break;
+    case TouchPhase::moved:
+    case TouchPhase::stationary:
+        view->touchesMoved(touches, event_.get());
+        break;
+    case TouchPhase::ended:
+        view->touchesEnded(touches, event_.get());
+        break;
+    case TouchPhase::cancelled:
+        view->touchesCancelled(touches, event_.get());
+        break;
+    }
+}
+
+void TouchDispatcher::finishSequence()
+{
+    auto touch = touch_;
+    touch_ = nullptr;
+    event_ = nullptr;
+    if (!touch)
+        return;
+    for (const auto& recognizer : touch->recognizers_)
+        recognizer->touchSequenceEnded();
+}
+
+void TouchDispatcher::recognizerDidRecognize(GestureRecognizer& recognizer)
+{
+    if (!touch_)
+        return;
+    for (const auto& other : std::vector(touch_->recognizers_)) {
+        if (other.get() != &recognizer && other->state() == GestureRecognizer::State::possible)
+            other->setState(GestureRecognizer::State::failed);
+    }
+    if (recognizer.cancelsTouchesInView())
+        cancelViewTouch();
+}
+
+void TouchDispatcher::cancelViewTouch()
+{
+    if (viewTouchCancelled_)
+        return;
+    viewTouchCancelled_ = true;
+    if (!viewReceivedBegan_)
+        return;
+    if (auto view = touch_->view_.lock()) {
+        TouchPhase phase = touch_->phase_;
+        touch_->phase_ = TouchPhase::cancelled;
+        view->touchesCancelled({touch_}, event_.get());
+        touch_->phase_ = phase;
+    }
+}
+
+} // namespace kit
