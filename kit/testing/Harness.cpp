@@ -8,6 +8,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/InteractionState.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/SystemAppearance.h"
 #include "kit/foundation/Console.h"
 #include "kit/ui/ViewController.h"
 
@@ -38,13 +39,15 @@ bool isShown(const View& view)
 
 Harness::Harness(DeviceProfile profile)
     : profile_(std::move(profile)), previousProfile_(DeviceProfile::current()),
-      clock_(std::make_shared<VirtualClock>()), previousClock_(Clock::currentShared())
+      clock_(std::make_shared<VirtualClock>()), previousClock_(Clock::currentShared()),
+      previousSystemStyle_(SystemAppearance::interfaceStyle())
 {
     graphics::ensureRuntime();
     DeviceProfile::setCurrent(profile_);
     Clock::setCurrent(clock_);
     RunLoop::main().adoptCurrentThreadAsMain();
     RunLoop::main().reset();
+    SystemAppearance::setInterfaceStyle(InterfaceStyle::light);
     console_ = std::make_unique<console::Capture>();
     setUpHome();
     detail::resetInteractionState();
@@ -57,6 +60,7 @@ Harness::~Harness()
     Application::shared().reset();
     RunLoop::main().reset();
     console_.reset();
+    SystemAppearance::setInterfaceStyle(previousSystemStyle_);
     Clock::setCurrent(previousClock_);
     DeviceProfile::setCurrent(previousProfile_);
     restoreEnvironment();

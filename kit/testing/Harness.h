@@ -139,6 +139,7 @@ private:
     DeviceProfile previousProfile_;
     std::shared_ptr<VirtualClock> clock_;
     std::shared_ptr<Clock> previousClock_;
+    InterfaceStyle previousSystemStyle_ = InterfaceStyle::light;
     std::string home_;
     std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment_;
     std::vector<std::shared_ptr<Window>> windows_;

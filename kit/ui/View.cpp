@@ -3,6 +3,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/graphics/ImageData.h"
 #include "kit/ui/LayoutGuide.h"
+#include "kit/ui/SystemAppearance.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/ViewLayer.h"
 #include "kit/ui/Window.h"
@@ -251,7 +252,7 @@ InterfaceStyle View::effectiveUserInterfaceStyle() const
         if (view->overrideStyle_ != InterfaceStyle::unspecified)
             return view->overrideStyle_;
     }
-    return InterfaceStyle::light;
+    return SystemAppearance::interfaceStyle();
 }
 
 TraitCollection View::traitCollection() const

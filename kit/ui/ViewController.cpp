@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Assert.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/SystemAppearance.h"
 #include "kit/ui/View.h"
 
 #include <algorithm>
@@ -151,7 +152,7 @@ TraitCollection ViewController::traitCollection() const
 {
     if (view_)
         return view_->traitCollection();
-    return TraitCollection{InterfaceStyle::light, DeviceProfile::current().idiom, DeviceProfile::current().scale};
+    return TraitCollection{SystemAppearance::interfaceStyle(), DeviceProfile::current().idiom, DeviceProfile::current().scale};
 }
 
 Responder* ViewController::nextResponder() const

@@ -201,6 +201,15 @@ void Window::viewsDidEnter(View& subtree)
         startAnimationTicks();
 }
 
+void Window::systemInterfaceStyleDidChange(InterfaceStyle previous)
+{
+    if (overrideUserInterfaceStyle() != InterfaceStyle::unspecified)
+        return;
+    TraitCollection previousTraits = traitCollection();
+    previousTraits.userInterfaceStyle = previous;
+    propagateTraitChange(previousTraits);
+}
+
 Responder* Window::nextResponder() const { return &Application::shared(); }
 
 } // namespace kit

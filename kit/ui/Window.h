@@ -43,6 +43,9 @@ public:
     void startAnimationTicks();
     bool isAnimating() const { return tickTimer_ != nullptr; }
 
+    // The system's light or dark setting changed from `previous`: views that follow it redraw.
+    void systemInterfaceStyleDidChange(InterfaceStyle previous);
+
     LayoutEngine& layoutEngine() { return engine_; }
     void scheduleLayoutPass();
 

@@ -1,0 +1,139 @@
+#include "kit/desktop/DesktopApplication.h"
+
+#include "kit/desktop/DesktopShell.h"
+#include "kit/desktop/DisplayEnvironment.h"
+#include "kit/desktop/InstanceClaim.h"
+#include "kit/desktop/LaunchArguments.h"
+#include "kit/desktop/WindowWidget.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/graphics/GraphicsRuntime.h"
+#include "kit/services/DesktopURLOpener.h"
+#include "kit/ui/DeviceProfile.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QScreen>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+namespace kit::desktop {
+
+namespace {
+
+constexpr int usageStatus = 2;
+constexpr const char* usageText = "Usage: tarvel [--shortcut TYPE] [--screenshot PATH]";
+
+// An installed executable (prefix/bin/tarvel) finds its art in prefix/share/<name>/assets; a build run from
+// the source tree uses the tree's own folder, which kit knows already.
+void useInstalledAssets(const std::string& applicationName)
+{
+    if (std::getenv("TARVEL_ASSETS_DIR"))
+        return;
+    std::error_code error;
+    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return;
+    std::filesystem::path assets = executable.parent_path().parent_path() / "share" / applicationName / "assets";
+    if (std::filesystem::is_directory(assets, error))
+        setenv("TARVEL_ASSETS_DIR", assets.c_str(), 1);
+}
+
+std::vector<std::string> argumentsAfterProgram(int argc, char** argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    return arguments;
+}
+
+// Says why the launch ends here, or nothing when this process goes on as the instance.
+std::optional<int> handOver(const InstanceClaim& claim)
+{
+    switch (claim.delivery) {
+    case InstanceDelivery::delivered:
+        return 0;
+    case InstanceDelivery::refused:
+        std::cerr << "Tarvel is already running and refused the request.\n";
+        return 1;
+    case InstanceDelivery::noAnswer:
+        std::cerr << "Tarvel is already running but does not answer.\n";
+        return 1;
+    case InstanceDelivery::noInstance:
+        if (!claim.server)
+            std::cerr << "Tarvel runs without noticing later launches: " << claim.problem << "\n";
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void takeScreenshot(DesktopShell& shell, const std::string& path)
+{
+    auto widgets = shell.widgets();
+    if (widgets.empty() || !widgets.front()->grab().save(QString::fromStdString(path), "PNG")) {
+        std::cerr << "Tarvel could not write the screenshot " << path << "\n";
+        QCoreApplication::exit(1);
+        return;
+    }
+    for (WindowWidget* widget : widgets)
+        widget->close();
+}
+
+} // namespace
+
+int runApplication(int argc, char** argv, const ApplicationInfo& info, const ApplicationDelegateFactory& makeDelegate)
+{
+    if (!hasGraphicalDisplay()) {
+        std::cerr << noDisplayMessage << "\n";
+        return 1;
+    }
+    useInstalledAssets(info.desktopEntryName);
+
+    QApplication qtApplication(argc, argv); // takes Qt's own options out of argv
+    QCoreApplication::setApplicationName(QString::fromStdString(info.desktopEntryName));
+    QGuiApplication::setDesktopFileName(QString::fromStdString(info.desktopEntryName));
+
+    auto arguments = LaunchArguments::parse(argumentsAfterProgram(argc, argv));
+    if (!arguments) {
+        std::cerr << arguments.error().localizedDescription << "\n" << usageText << "\n";
+        return usageStatus;
+    }
+    std::optional<ShortcutItem> shortcut;
+    if (arguments.value().shortcutType) {
+        shortcut = info.shortcutItem(*arguments.value().shortcutType);
+        if (!shortcut) {
+            std::cerr << "Tarvel has no quick action " << *arguments.value().shortcutType << "\n";
+            return usageStatus;
+        }
+    }
+
+    InstanceClaim claim = claimInstance(defaultInstanceSocketPath(info.desktopEntryName),
+                                        InstanceRequest{arguments.value().shortcutType});
+    if (auto status = handOver(claim))
+        return *status;
+
+    graphics::ensureRuntime();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    DeviceProfile::setCurrent(DeviceProfile::desktop(screen ? screen->devicePixelRatio() : 1));
+    URLOpener::setShared(std::make_shared<DesktopURLOpener>());
+
+    DesktopShell shell(info);
+    if (claim.server)
+        claim.server->setRequestHandler([&shell](const InstanceRequest& request) {
+            return shell.handleInstanceRequest(request);
+        });
+    if (auto path = arguments.value().screenshotPath)
+        shell.setReadyHandler([&shell, path = *path] { takeScreenshot(shell, path); });
+    shell.launch(makeDelegate(), ConnectionOptions{shortcut});
+
+    int status = qtApplication.exec();
+    claim.server.reset();
+    if (!shell.shutDown()) {
+        std::cerr << "Tarvel could not write its settings to " << UserDefaults::standard().file().string() << "\n";
+        return status != 0 ? status : 1;
+    }
+    return status;
+}
+
+} // namespace kit::desktop

@@ -1,0 +1,183 @@
+#include "kit/desktop/DesktopShell.h"
+
+#include "kit/desktop/DesktopAppearance.h"
+#include "kit/desktop/RunLoopDriver.h"
+#include "kit/desktop/WindowInputTarget.h"
+#include "kit/desktop/WindowWidget.h"
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/graphics/AssetCatalog.h"
+#include "kit/graphics/ImageData.h"
+#include "kit/ui/Scene.h"
+#include "kit/ui/Window.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kit::desktop {
+
+namespace {
+
+constexpr double iconScale = 4; // the 64-point art as 256 pixels
+
+void setApplicationIcon()
+{
+    Image icon = AssetCatalog::image("iconSmall", iconScale);
+    if (!icon.isEmpty())
+        QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(detail::qimage(icon))));
+}
+
+// A scene that restricts its windows to one size gets windows of exactly that size.
+Size windowSize(Window& window)
+{
+    if (WindowScene* scene = window.windowScene()) {
+        if (SceneSizeRestrictions* restrictions = scene->sizeRestrictions()) {
+            Size maximum = restrictions->maximumSize;
+            if (maximum.width > 0 && maximum.height > 0)
+                return maximum;
+        }
+    }
+    return window.bounds().size;
+}
+
+bool isDueNow()
+{
+    double due = 0;
+    return RunLoop::main().nextDueTime(due) && due <= Clock::current().mediaTime();
+}
+
+} // namespace
+
+DesktopShell::DesktopShell(ApplicationInfo info)
+    : info_(std::move(info)), appearance_(std::make_unique<DesktopAppearance>()),
+      driver_(std::make_unique<RunLoopDriver>([this] { afterTurn(); }))
+{
+    setApplicationIcon();
+}
+
+DesktopShell::~DesktopShell() { shutDown(); }
+
+void DesktopShell::launch(std::shared_ptr<ApplicationDelegate> delegate, const ConnectionOptions& options)
+{
+    driver_->start();
+    Application::shared().launch(std::move(delegate), options);
+    launched_ = true;
+    attachWindows();
+}
+
+bool DesktopShell::handleInstanceRequest(const InstanceRequest& request)
+{
+    std::optional<ShortcutItem> item;
+    if (request.shortcutType) {
+        item = info_.shortcutItem(*request.shortcutType);
+        if (!item)
+            return false;
+    }
+    if (!widgets_.empty())
+        widgets_.front()->raiseToFront();
+    if (item)
+        Application::shared().performShortcutItem(*item);
+    return true;
+}
+
+std::vector<WindowWidget*> DesktopShell::widgets() const
+{
+    std::vector<WindowWidget*> open;
+    for (const auto& widget : widgets_)
+        open.push_back(widget.get());
+    return open;
+}
+
+WindowWidget* DesktopShell::widgetFor(const Window& window) const
+{
+    for (const auto& widget : widgets_) {
+        if (widget->showsWindow(window))
+            return widget.get();
+    }
+    return nullptr;
+}
+
+void DesktopShell::afterTurn()
+{
+    if (!launched_ || shutDown_)
+        return;
+    attachWindows();
+    checkReady();
+}
+
+void DesktopShell::attachWindows()
+{
+    std::erase_if(widgets_, [](const auto& widget) { return widget->window() == nullptr; });
+    for (Window* window : Application::shared().windows()) {
+        WindowWidget* widget = widgetFor(*window);
+        if (!widget && !window->isHidden()) {
+            widgets_.push_back(makeWidget(*window));
+            widgets_.back()->show();
+        } else if (widget && widget->isVisible() == window->isHidden()) {
+            widget->setVisible(!window->isHidden());
+        }
+    }
+}
+
+std::unique_ptr<WindowWidget> DesktopShell::makeWidget(Window& window)
+{
+    Size size = windowSize(window);
+    if (window.bounds().size != size)
+        window.setFrame({{0, 0}, size});
+    QSize pixels(int(std::lround(size.width)), int(std::lround(size.height)));
+    auto shared = window.sharedWindow();
+    auto widget = std::make_unique<WindowWidget>(shared, std::make_unique<WindowInputTarget>(shared), pixels);
+    widget->setWindowTitle(QString::fromStdString(info_.displayName));
+    return widget;
+}
+
+void DesktopShell::checkReady()
+{
+    if (!readyHandler_ || widgets_.empty() || isDueNow())
+        return;
+    const auto& scenes = Application::shared().connectedScenes();
+    bool active = !scenes.empty() && std::all_of(scenes.begin(), scenes.end(), [](const auto& scene) {
+        return scene->activationState() == SceneActivationState::foregroundActive;
+    });
+    if (!active)
+        return;
+    QTimer::singleShot(0, [handler = std::move(readyHandler_)] { handler(); });
+    readyHandler_ = {};
+}
+
+bool DesktopShell::shutDown()
+{
+    if (!shutDown_) {
+        shutDown_ = true;
+        widgets_.clear();
+        for (const auto& scene : Application::shared().connectedScenes()) {
+            SceneDelegate* delegate = scene->delegate();
+            if (scene->activationState() == SceneActivationState::foregroundActive) {
+                scene->setActivationState(SceneActivationState::foregroundInactive);
+                if (delegate)
+                    delegate->sceneWillResignActive(*scene);
+            }
+            if (scene->activationState() == SceneActivationState::foregroundInactive) {
+                scene->setActivationState(SceneActivationState::background);
+                if (delegate)
+                    delegate->sceneDidEnterBackground(*scene);
+            }
+        }
+        // What the scene's last calls post for now still runs; later work is dropped with the loop.
+        RunLoop::main().runDueTasks();
+        Application::shared().reset();
+        RunLoop::main().runDueTasks();
+        driver_->stop();
+        RunLoop::main().reset();
+        appearance_.reset();
+    }
+    return UserDefaults::standard().synchronize();
+}
+
+} // namespace kit::desktop

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "kit/desktop/ApplicationInfo.h"
+#include "kit/desktop/InstanceRequest.h"
+#include "kit/ui/Application.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kit::desktop {
+
+class DesktopAppearance;
+class RunLoopDriver;
+class WindowWidget;
+
+// The application on the desktop, inside a running Qt application object: it launches the kit application,
+// drives kit's run loop, gives every visible kit window a real window, follows the desktop's appearance,
+// and performs what later launches ask for. Main thread only.
+class DesktopShell {
+public:
+    explicit DesktopShell(ApplicationInfo info);
+    ~DesktopShell();
+    DesktopShell(const DesktopShell&) = delete;
+    DesktopShell& operator=(const DesktopShell&) = delete;
+
+    // Finishes launching with the delegate and connects the scene; the windows it shows open at once, and
+    // the scene becomes active on the next turn of the run loop.
+    void launch(std::shared_ptr<ApplicationDelegate> delegate, const ConnectionOptions& options = {});
+    // Runs once, after the first turn in which the scene is active, its windows are open and nothing is
+    // due at once (the shell's `--screenshot` waits for this).
+    void setReadyHandler(std::function<void()> handler) { readyHandler_ = std::move(handler); }
+
+    // A later launch's request: a known quick action is performed, and the window comes to the front.
+    bool handleInstanceRequest(const InstanceRequest& request);
+
+    std::vector<WindowWidget*> widgets() const;
+    WindowWidget* widgetFor(const Window& window) const;
+
+    // The scene resigns, enters the background and disconnects, the windows close, pending work is dropped
+    // and the defaults store is written. Returns whether the store is on disk. Runs once; the destructor
+    // runs it when nobody did.
+    bool shutDown();
+
+private:
+    void afterTurn();
+    void attachWindows();
+    void checkReady();
+    std::unique_ptr<WindowWidget> makeWidget(Window& window);
+
+    ApplicationInfo info_;
+    std::unique_ptr<DesktopAppearance> appearance_;
+    std::unique_ptr<RunLoopDriver> driver_;
+    std::vector<std::unique_ptr<WindowWidget>> widgets_;
+    std::function<void()> readyHandler_;
+    bool launched_ = false;
+    bool shutDown_ = false;
+};
+
+} // namespace kit::desktop

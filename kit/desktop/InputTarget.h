@@ -1,0 +1,29 @@
+#pragma once
+
+#include "kit/graphics/Geometry.h"
+
+#include <string>
+
+namespace kit::desktop {
+
+enum class TouchPhase { began, moved, ended, cancelled };
+
+// Keys that edit or move rather than type.
+enum class KeyCommand { deleteBackward, deleteForward, insertNewline, insertTab, insertBacktab, moveLeft, moveRight, moveUp, moveDown };
+
+// Where the shell's input goes: one touch driven by the mouse, text and editing keys for the first
+// responder, and wheel scrolling. Locations are in the window's points.
+class InputTarget {
+public:
+    virtual ~InputTarget() = default;
+
+    virtual void touch(TouchPhase phase, Point location) = 0;
+    virtual void insertText(const std::string& text) = 0;
+    virtual void keyCommand(KeyCommand command) = 0;
+    // Whether a text input is first responder (the desktop's input methods are offered only then).
+    virtual bool isEditingText() const = 0;
+    // Moves the content of the scroll view under `location` by `delta` points (positive: towards the end).
+    virtual void scroll(Point location, Point delta) = 0;
+};
+
+} // namespace kit::desktop

@@ -1,0 +1,184 @@
+#include "kit/desktop/WindowWidget.h"
+
+#include "kit/desktop/KeyboardInput.h"
+#include "kit/graphics/ImageData.h"
+#include "kit/ui/Window.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+namespace kit::desktop {
+
+namespace {
+
+// A wheel notch (120 eighths of a degree) scrolls this many points, about three lines of text.
+constexpr double pointsPerWheelNotch = 48;
+
+Point pointOf(QPointF position) { return {position.x(), position.y()}; }
+
+Point scrollDelta(const QWheelEvent& event)
+{
+    // Wheel deltas count upwards; the content moves towards its end as the wheel turns down.
+    if (!event.pixelDelta().isNull())
+        return {-double(event.pixelDelta().x()), -double(event.pixelDelta().y())};
+    QPoint angle = event.angleDelta();
+    return {-angle.x() / 120.0 * pointsPerWheelNotch, -angle.y() / 120.0 * pointsPerWheelNotch};
+}
+
+} // namespace
+
+WindowWidget::WindowWidget(std::shared_ptr<Window> window, std::unique_ptr<InputTarget> input, QSize size)
+    : window_(window), input_(std::move(input)), mouse_(*input_)
+{
+    setFixedSize(size);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setFocusPolicy(Qt::StrongFocus);
+    window->setDisplayHandler([this] { windowContentChanged(); });
+}
+
+WindowWidget::~WindowWidget()
+{
+    if (auto window = window_.lock())
+        window->setDisplayHandler({});
+}
+
+Window* WindowWidget::window() const { return window_.lock().get(); }
+
+void WindowWidget::windowContentChanged()
+{
+    needsRender_ = true;
+    update();
+}
+
+void WindowWidget::raiseToFront()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+const Image& WindowWidget::picture()
+{
+    if (needsRender_) {
+        if (auto window = window_.lock())
+            picture_ = window->render();
+        needsRender_ = false;
+    }
+    return picture_;
+}
+
+void WindowWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    const Image& shown = picture();
+    if (!shown.isEmpty()) {
+        QImage pixels = detail::qimage(shown);
+        pixels.setDevicePixelRatio(shown.scale());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(rect()), pixels);
+    }
+    ++paintCount_;
+}
+
+bool WindowWidget::isInside(QPointF position) const { return QRectF(rect()).contains(position); }
+
+void WindowWidget::inputDelivered()
+{
+    // The first responder may have changed; input methods follow it.
+    if (QInputMethod* method = QGuiApplication::inputMethod())
+        method->update(Qt::ImEnabled);
+}
+
+void WindowWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    mouse_.pressed(pointOf(event->position()));
+    inputDelivered();
+}
+
+void WindowWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton)) {
+        mouse_.cancel();
+        return;
+    }
+    mouse_.moved(pointOf(event->position()), isInside(event->position()));
+}
+
+void WindowWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    mouse_.released(pointOf(event->position()), isInside(event->position()));
+    inputDelivered();
+}
+
+void WindowWidget::leaveEvent(QEvent* event)
+{
+    mouse_.cancel();
+    QWidget::leaveEvent(event);
+}
+
+void WindowWidget::focusOutEvent(QFocusEvent* event)
+{
+    mouse_.cancel();
+    QWidget::focusOutEvent(event);
+}
+
+void WindowWidget::hideEvent(QHideEvent* event)
+{
+    mouse_.cancel();
+    QWidget::hideEvent(event);
+}
+
+bool WindowWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::UngrabMouse || event->type() == QEvent::WindowDeactivate)
+        mouse_.cancel();
+    return QWidget::event(event);
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* event)
+{
+    auto input = keyInputFor(*event);
+    if (!input) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    deliver(*input, *input_);
+    inputDelivered();
+}
+
+void WindowWidget::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (auto text = committedText(*event)) {
+        input_->insertText(*text);
+        inputDelivered();
+    }
+    event->accept();
+}
+
+QVariant WindowWidget::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled)
+        return input_->isEditingText();
+    return QWidget::inputMethodQuery(query);
+}
+
+void WindowWidget::wheelEvent(QWheelEvent* event)
+{
+    input_->scroll(pointOf(event->position()), scrollDelta(*event));
+    event->accept();
+}
+
+// Tab is a key for the text input, not a move between widgets.
+bool WindowWidget::focusNextPrevChild(bool) { return false; }
+
+} // namespace kit::desktop
