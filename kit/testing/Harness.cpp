@@ -9,6 +9,8 @@
 #include "kit/ui/InteractionState.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/SystemAppearance.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/TextView.h"
 #include "kit/foundation/Console.h"
 #include "kit/ui/ViewController.h"
 
@@ -165,6 +167,10 @@ std::optional<std::string> Harness::textOf(const View& view)
         return label->text();
     if (auto* button = dynamic_cast<const Button*>(&view))
         return button->configuration() ? button->configuration()->title : button->currentTitle();
+    if (auto* field = dynamic_cast<const TextField*>(&view))
+        return field->text();
+    if (auto* textView = dynamic_cast<const TextView*>(&view))
+        return textView->text();
     for (const auto& reader : textReaders()) {
         if (auto text = reader(view))
             return text;

@@ -25,6 +25,13 @@ constexpr double imageDarkening = 0.3;
 constexpr Size emptyButtonSize{30, 34};
 constexpr double verticalPadding = 6;
 
+std::string trimmedEnd(std::string text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
 unsigned key(ControlState state) { return static_cast<unsigned>(state); }
 
 double ceilToPixel(double value, double scale) { return std::ceil(value * scale - 1e-9) / scale; }
@@ -288,7 +295,10 @@ Button::Layout Button::layout(Rect bounds) const
     Size imageSize = content.image.isEmpty() ? Size{} : content.image.size();
     double padding = !content.title.empty() && !content.image.isEmpty() ? imagePadding() : 0;
     double titleWidth = size.width - imageSize.width - padding;
-    titleWidth = std::max(0.0, std::min(titleWidth, area.width() - imageSize.width - padding));
+    double available = std::max(0.0, area.width() - imageSize.width - padding);
+    // Trailing spaces that do not fit are let through rather than shown as an ellipsis.
+    if (titleWidth > available && measureText(trimmedEnd(content.title), content.font).width > available)
+        titleWidth = available;
     double used = titleWidth + imageSize.width + padding;
     bool rightToLeft = semantic_ == SemanticContentAttribute::forceRightToLeft;
     ContentHorizontalAlignment horizontal =

@@ -1,6 +1,7 @@
 #include "kit/ui/View.h"
 
 #include "kit/foundation/Clock.h"
+#include "kit/graphics/GraphicsContext.h"
 #include "kit/graphics/ImageData.h"
 #include "kit/ui/LayoutGuide.h"
 #include "kit/ui/SystemAppearance.h"
@@ -571,6 +572,11 @@ void View::drawHierarchy(QPainter& painter, Rect rect, double scale)
     if (image.isEmpty() || rect.size.isEmpty())
         return;
     painter.drawImage(QRectF(rect.x(), rect.y(), rect.width(), rect.height()), detail::qimage(image));
+}
+
+void View::drawHierarchy(GraphicsContext& context, Rect rect)
+{
+    drawHierarchy(context.painter(), rect, context.scale());
 }
 
 std::string View::layoutDescription() const

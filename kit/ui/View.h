@@ -22,6 +22,7 @@ class QPainter;
 namespace kit {
 
 class GestureRecognizer;
+class GraphicsContext;
 
 enum AutoresizingMask : unsigned {
     autoresizingNone = 0,
@@ -192,8 +193,10 @@ public:
     // The view and its subviews as an image of its bounds at a scale, showing the presentation values of
     // now, after a pending layout pass. An empty view gives the empty image.
     Image renderImage(double scale);
-    // The same picture drawn into a rect of a painter whose coordinates are points.
+    // The same picture drawn into a rect of a painter whose coordinates are points, or of a bitmap context
+    // (at the context's scale).
     void drawHierarchy(QPainter& painter, Rect rect, double scale);
+    void drawHierarchy(GraphicsContext& context, Rect rect);
 
     // Animation (see ViewAnimation.h for the options).
     static void animate(double duration, std::function<void()> animations,

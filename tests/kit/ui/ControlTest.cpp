@@ -289,7 +289,7 @@ TEST_F(ControlTest, ButtonContentFollowsStateAndPlacementAttributes)
 
     button->setImageEdgeInsets({1, -10, 0, 0});
     EXPECT_NEAR(button->imageRect().x(), image.x() - 10, 1e-9);
-    EXPECT_NEAR(button->imageRect().y(), image.y() + 1, 1e-9);
+    EXPECT_NEAR(button->imageRect().y(), image.y() + 0.5, 1e-9); // centred: both edges share the move
     EXPECT_EQ(button->titleRect(), title);
 
     harness.touchDown(*button);

@@ -65,6 +65,11 @@ TEST_F(DrawingTest, SnapshotIsTheBoundsAtTheScreenScaleClippedByTheCornerRadius)
     EXPECT_TRUE(near(snapshot.pixel(0, 0), clear));     // outside the rounded corner
     EXPECT_TRUE(near(snapshot.pixel(299, 149), clear)); // the subview is clipped there too
     EXPECT_TRUE(near(snapshot.pixel(270, 120), blue));
+
+    // Drawn into a bitmap context of the bounds, as a snapshot helper does, it is the same picture.
+    GraphicsContext context(card->bounds().size, 3);
+    card->drawHierarchy(context, card->bounds());
+    EXPECT_EQ(context.image(), snapshot);
 }
 
 TEST_F(DrawingTest, SnapshotIsTransparentWhereNothingIsDrawnAndEmptyForAZeroSizeView)

@@ -1,0 +1,109 @@
+#include "kit/ui/TextEditing.h"
+
+#include "kit/graphics/TextLayout.h"
+
+#include <QFont>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace kit::detail {
+
+namespace {
+
+QTextOption option(bool wraps)
+{
+    QTextOption textOption;
+    textOption.setUseDesignMetrics(true);
+    textOption.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    return textOption;
+}
+
+std::string utf8(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+void addParagraph(std::vector<EditLine>& lines, const QString& paragraph, std::size_t start, const Font& font,
+                  double maxWidth)
+{
+    if (maxWidth <= 0 || paragraph.isEmpty()) {
+        lines.push_back({start, static_cast<std::size_t>(paragraph.size()), singleLineWidth(paragraph, font),
+                         utf8(paragraph)});
+        return;
+    }
+    QTextLayout layout(paragraph, font.qfont());
+    layout.setTextOption(option(true));
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(maxWidth);
+        QString part = paragraph.mid(line.textStart(), line.textLength());
+        lines.push_back({start + static_cast<std::size_t>(line.textStart()), static_cast<std::size_t>(part.size()),
+                         line.naturalTextWidth(), utf8(part)});
+    }
+    layout.endLayout();
+}
+
+} // namespace
+
+std::vector<EditLine> editLines(const std::string& text, const Font& font, double maxWidth)
+{
+    std::vector<EditLine> lines;
+    QString all = toQString(text);
+    std::size_t start = 0;
+    for (const QString& paragraph : all.split(QLatin1Char('\n'))) {
+        addParagraph(lines, paragraph, start, font, maxWidth);
+        start += static_cast<std::size_t>(paragraph.size()) + 1;
+    }
+    return lines;
+}
+
+double caretOffset(const EditLine& line, const Font& font, std::size_t offset)
+{
+    QString text = toQString(line.text);
+    QTextLayout layout(text, font.qfont());
+    layout.setTextOption(option(false));
+    layout.beginLayout();
+    QTextLine textLine = layout.createLine();
+    layout.endLayout();
+    if (!textLine.isValid())
+        return 0;
+    return textLine.cursorToX(static_cast<int>(std::min<std::size_t>(offset, static_cast<std::size_t>(text.size()))));
+}
+
+std::size_t offsetAt(const EditLine& line, const Font& font, double x)
+{
+    QString text = toQString(line.text);
+    QTextLayout layout(text, font.qfont());
+    layout.setTextOption(option(false));
+    layout.beginLayout();
+    QTextLine textLine = layout.createLine();
+    layout.endLayout();
+    if (!textLine.isValid())
+        return 0;
+    return static_cast<std::size_t>(std::max(0, textLine.xToCursor(x)));
+}
+
+double alignedLineX(const Rect& rect, double width, TextAlignment alignment)
+{
+    switch (alignment) {
+    case TextAlignment::center:
+        return rect.x() + (rect.width() - width) / 2;
+    case TextAlignment::right:
+        return rect.maxX() - width;
+    case TextAlignment::natural:
+    case TextAlignment::left:
+        break;
+    }
+    return rect.x();
+}
+
+TextRange backspaceRange(const std::string& text, TextRange selection)
+{
+    if (selection.length > 0)
+        return selection;
+    return characterRangeBefore(text, selection.location);
+}
+
+} // namespace kit::detail

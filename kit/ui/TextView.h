@@ -1,0 +1,133 @@
+#pragma once
+
+#include "kit/foundation/TextRange.h"
+#include "kit/graphics/Font.h"
+#include "kit/graphics/Text.h"
+#include "kit/ui/TargetAction.h"
+#include "kit/ui/TextInput.h"
+#include "kit/ui/View.h"
+
+#include <memory>
+#include <string>
+
+namespace kit {
+
+class TextView;
+
+// What a text view asks and tells the object that manages it. Ranges are in UTF-16 code units; the
+// return key arrives as a change whose replacement is "\n".
+class TextViewDelegate {
+public:
+    virtual ~TextViewDelegate() = default;
+    virtual bool textViewShouldBeginEditing(TextView&) { return true; }
+    virtual void textViewDidBeginEditing(TextView&) {}
+    virtual bool textViewShouldEndEditing(TextView&) { return true; }
+    virtual void textViewDidEndEditing(TextView&) {}
+    virtual bool textViewShouldChangeTextIn(TextView&, TextRange, const std::string&) { return true; }
+    virtual void textViewDidChange(TextView&) {}
+};
+
+// Editable text of several lines, wrapped at the view's width inside its text container inset and drawn
+// from the top (below the content inset). A tap on an editable text view makes it first responder.
+class TextView : public View, public TextInput {
+public:
+    TextView();
+
+    const std::string& text() const { return text_; }
+    // Sets the text without asking the delegate; the caret goes to the end.
+    void setText(std::string text);
+    const Font& font() const { return font_; }
+    void setFont(Font font);
+    Color textColor() const { return textColor_; }
+    void setTextColor(Color color);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment);
+    bool isEditable() const { return editable_; }
+    void setEditable(bool editable);
+    bool isSelectable() const { return selectable_; }
+    void setSelectable(bool selectable) { selectable_ = selectable; }
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled);
+    EdgeInsets textContainerInset() const { return containerInset_; }
+    void setTextContainerInset(EdgeInsets insets);
+    EdgeInsets contentInset() const { return contentInset_; }
+    void setContentInset(EdgeInsets insets);
+    // The size of the laid-out text with the container inset: what scrolling would move through.
+    Size contentSize() const;
+
+    KeyboardType keyboardType() const { return traits_.keyboardType; }
+    void setKeyboardType(KeyboardType type) { traits_.keyboardType = type; }
+    ReturnKeyType returnKeyType() const { return traits_.returnKeyType; }
+    void setReturnKeyType(ReturnKeyType type) { traits_.returnKeyType = type; }
+    TextAutocapitalizationType autocapitalizationType() const { return traits_.autocapitalizationType; }
+    void setAutocapitalizationType(TextAutocapitalizationType type) { traits_.autocapitalizationType = type; }
+    TextAutocorrectionType autocorrectionType() const { return traits_.autocorrectionType; }
+    void setAutocorrectionType(TextAutocorrectionType type) { traits_.autocorrectionType = type; }
+    TextSpellCheckingType spellCheckingType() const { return traits_.spellCheckingType; }
+    void setSpellCheckingType(TextSpellCheckingType type) { traits_.spellCheckingType = type; }
+
+    // Held weakly.
+    TextViewDelegate* delegate() const { return delegate_.lock().get(); }
+    void setDelegate(const std::shared_ptr<TextViewDelegate>& delegate) { delegate_ = delegate; }
+    template <class T>
+    void setDelegate(T* delegate)
+    {
+        if (!delegate) {
+            delegate_.reset();
+            return;
+        }
+        std::shared_ptr<TextViewDelegate> owner = detail::weakTarget(delegate).lock();
+        delegate_ = owner;
+    }
+
+    bool isEditing() const { return editing_; }
+    TextRange selectedRange() const { return selection_; }
+    void setSelectedRange(TextRange range);
+
+    bool canBecomeFirstResponder() const override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    const TextInputTraits& textInputTraits() const override { return traits_; }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void insertReturn() override { insertText("\n"); }
+    void selectAll() override;
+    bool hasText() const override { return !text_.empty(); }
+    bool resignWithoutAsking() override;
+
+    void touchesBegan(const TouchSet& touches, const Event* event) override;
+    void touchesEnded(const TouchSet& touches, const Event* event) override;
+    Size sizeThatFits(Size size) const override;
+    Size intrinsicContentSize() const override;
+    void draw(QPainter& painter, const RenderContext& context) const override;
+    void willMoveToWindow(Window* newWindow) override;
+    void tintColorDidChange() override { setNeedsDisplay(); }
+    std::string typeName() const override { return "TextView"; }
+
+    // Between the text and the container's edges on each side.
+    static constexpr double lineFragmentPadding = 5;
+
+private:
+    double wrapWidth(double boundsWidth) const;
+    void replace(TextRange range, const std::string& replacement);
+    void textChanged();
+
+    std::string text_;
+    Font font_ = Font::systemFont(12);
+    Color textColor_ = Color::label();
+    TextAlignment alignment_ = TextAlignment::natural;
+    bool editable_ = true;
+    bool selectable_ = true;
+    bool scrollEnabled_ = true;
+    EdgeInsets containerInset_{8, 0, 8, 0};
+    EdgeInsets contentInset_;
+    TextInputTraits traits_;
+    std::weak_ptr<TextViewDelegate> delegate_;
+    TextRange selection_;
+    bool editing_ = false;
+    bool forcingEnd_ = false;
+    bool touchBegan_ = false;
+};
+
+} // namespace kit
