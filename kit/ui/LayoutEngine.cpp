@@ -26,6 +26,14 @@ double strengthOf(double priority)
     return priority >= LayoutPriority::required ? layout::strength::required : layout::strength::fromPriority(priority);
 }
 
+// Content size at the required priority still gives way to a view's explicit required constraints (a
+// cell hugging its text inside a column of fixed width): the platform's engine adds content-size
+// constraints after the others and breaks them when they conflict.
+double contentSizeStrength(double priority)
+{
+    return priority >= LayoutPriority::required ? layout::strength::fromPriority(999.999) : strengthOf(priority);
+}
+
 layout::Constraint relate(Expression lhs, LayoutRelation relation, Expression rhs, double strength)
 {
     switch (relation) {
@@ -192,8 +200,8 @@ void LayoutEngine::addIntrinsicConstraints(View& view)
             return;
         double hugging = view.contentHuggingPriority(axis);
         double compression = view.contentCompressionResistancePriority(axis);
-        auto hug = (Expression(variable) <= Expression(value)) | strengthOf(hugging);
-        auto resist = (Expression(variable) >= Expression(value)) | strengthOf(compression);
+        auto hug = (Expression(variable) <= Expression(value)) | contentSizeStrength(hugging);
+        auto resist = (Expression(variable) >= Expression(value)) | contentSizeStrength(compression);
         std::string what = "<intrinsic " + view.layoutDescription() + "." + name + " " + std::to_string(value) + ">";
         for (const auto& constraint : {hug, resist}) {
             if (constraint.strength() >= layout::strength::required ? addRequired(constraint, what)
@@ -359,8 +367,25 @@ void LayoutEngine::translatesAutoresizingChanged(View& view)
     }
 }
 
+void LayoutEngine::scheduleConstraintUpdate(std::function<void()> update)
+{
+    constraintUpdates_.push_back(std::move(update));
+    changed();
+}
+
+void LayoutEngine::runConstraintUpdates()
+{
+    while (!constraintUpdates_.empty()) {
+        auto updates = std::move(constraintUpdates_);
+        constraintUpdates_.clear();
+        for (const auto& update : updates)
+            update();
+    }
+}
+
 void LayoutEngine::solveIfNeeded()
 {
+    runConstraintUpdates();
     if (!needsSolve_)
         return;
     needsSolve_ = false;

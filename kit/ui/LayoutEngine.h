@@ -5,6 +5,7 @@
 #include "kit/ui/LayoutItem.h"
 #include "kit/ui/layout/Solver.h"
 
+#include <functional>
 #include <memory>
 #include <unordered_set>
 
@@ -37,6 +38,11 @@ public:
     // A placed item is going away without having been detached (a safety net; detaching comes first).
     void itemDestroyed(LayoutItem& item);
 
+    // Runs `update` before the engine next solves: a view that makes its own constraints (a stack view)
+    // makes them once for a batch of changes, as the platform's constraint-update pass does, so that
+    // the states in between never meet the solver.
+    void scheduleConstraintUpdate(std::function<void()> update);
+
     void frameChanged(View& view);
     void intrinsicContentSizeChanged(View& view);
     void translatesAutoresizingChanged(View& view);
@@ -61,6 +67,7 @@ private:
     void addIntrinsicConstraints(View& view);
     bool addRequired(const layout::Constraint& constraint, const std::string& what);
     void solveIfNeeded();
+    void runConstraintUpdates();
     void changed();
 
     View& root_;
@@ -68,6 +75,7 @@ private:
     layout::Solver solver_;
     std::unordered_set<LayoutItem*> items_;
     std::unordered_set<LayoutConstraint*> constraints_;
+    std::vector<std::function<void()>> constraintUpdates_;
     bool needsSolve_ = false;
     bool needsMark_ = false;
 };
