@@ -260,6 +260,16 @@ Expression anchorExpression(const LayoutAnchor& anchor, View* container)
     }
 }
 
+layout::Constraint solverConstraintOf(const LayoutConstraint& constraint)
+{
+    View* container = constraint.holder();
+    Expression lhs = anchorExpression(constraint.firstAnchor(), container);
+    Expression rhs(constraint.constant());
+    if (const LayoutAnchor* second = constraint.secondAnchor())
+        rhs = anchorExpression(*second, container) * constraint.multiplier() + Expression(constraint.constant());
+    return relate(std::move(lhs), constraint.relation(), std::move(rhs), strengthOf(constraint.priority()));
+}
+
 } // namespace
 
 void LayoutEngine::addConstraint(LayoutConstraint& constraint)
@@ -284,16 +294,12 @@ void LayoutEngine::addConstraint(LayoutConstraint& constraint)
 void LayoutEngine::install(LayoutConstraint& constraint)
 {
     auto* link = constraint.engineLink();
-    View* container = constraint.holder();
-    Expression lhs = anchorExpression(constraint.firstAnchor(), container);
-    Expression rhs(constraint.constant());
-    if (const LayoutAnchor* second = constraint.secondAnchor())
-        rhs = anchorExpression(*second, container) * constraint.multiplier() + Expression(constraint.constant());
-    auto solverConstraint = relate(std::move(lhs), constraint.relation(), std::move(rhs),
-                                   strengthOf(constraint.priority()));
+    auto solverConstraint = solverConstraintOf(constraint);
     if (constraint.priority() >= LayoutPriority::required) {
-        if (addRequired(solverConstraint, constraint.description()))
+        if (solver_.addConstraint(solverConstraint).ok())
             link->solverConstraint = solverConstraint;
+        else
+            conflicting_.push_back(&constraint);
     } else if (solver_.addConstraint(solverConstraint).ok()) {
         link->solverConstraint = solverConstraint;
     }
@@ -302,6 +308,7 @@ void LayoutEngine::install(LayoutConstraint& constraint)
 
 void LayoutEngine::uninstall(LayoutConstraint& constraint)
 {
+    std::erase(conflicting_, &constraint);
     auto* link = constraint.engineLink();
     if (link->solverConstraint && solver_.hasConstraint(*link->solverConstraint))
         solver_.removeConstraint(*link->solverConstraint);
@@ -383,9 +390,25 @@ void LayoutEngine::runConstraintUpdates()
     }
 }
 
+void LayoutEngine::retryConflictingConstraints()
+{
+    auto conflicting = std::move(conflicting_);
+    conflicting_.clear();
+    for (LayoutConstraint* constraint : conflicting) {
+        auto* link = constraint->engineLink();
+        if (!link || link->engine != this || link->solverConstraint)
+            continue;
+        auto solverConstraint = solverConstraintOf(*constraint);
+        if (addRequired(solverConstraint, constraint->description()))
+            link->solverConstraint = solverConstraint;
+        needsSolve_ = true;
+    }
+}
+
 void LayoutEngine::solveIfNeeded()
 {
     runConstraintUpdates();
+    retryConflictingConstraints();
     if (!needsSolve_)
         return;
     needsSolve_ = false;

@@ -68,6 +68,7 @@ private:
     bool addRequired(const layout::Constraint& constraint, const std::string& what);
     void solveIfNeeded();
     void runConstraintUpdates();
+    void retryConflictingConstraints();
     void changed();
 
     View& root_;
@@ -76,6 +77,9 @@ private:
     std::unordered_set<LayoutItem*> items_;
     std::unordered_set<LayoutConstraint*> constraints_;
     std::vector<std::function<void()>> constraintUpdates_;
+    // Required constraints that met a conflict when they came, tried once more before the next solve:
+    // the conflict may be with a state in between (a column hidden before the card narrows).
+    std::vector<LayoutConstraint*> conflicting_;
     bool needsSolve_ = false;
     bool needsMark_ = false;
 };
