@@ -121,6 +121,13 @@ public:
     bool answerColorDialog(Color color);
     bool cancelColorDialog();
 
+    // The alert on screen (the topmost presented one), and its action of that title, chosen by a tap on its
+    // button once the alert has finished coming in.
+    AlertController* presentedAlert() const;
+    bool chooseAlertAction(const std::string& title);
+    // The controller shown on top of the key window: the last one presented, else the root.
+    ViewController* topViewController() const;
+
     // The shown menu's action of that title, chosen by a tap on its row.
     bool isMenuShown() const;
     bool chooseMenuAction(const std::string& title);

@@ -1,6 +1,7 @@
 #include "kit/testing/Harness.h"
 
 #include "kit/foundation/TextRange.h"
+#include "kit/ui/AlertController.h"
 #include "kit/ui/ColorPicker.h"
 #include "kit/ui/FeedbackGenerator.h"
 #include "kit/ui/Keyboard.h"
@@ -134,6 +135,33 @@ bool Harness::cancelColorDialog()
     bool answered = ColorPicker::answer(std::nullopt);
     runPending();
     return answered;
+}
+
+ViewController* Harness::topViewController() const
+{
+    Window* key = window();
+    ViewController* top = key ? key->rootViewController().get() : nullptr;
+    while (top && top->presentedViewController())
+        top = top->presentedViewController().get();
+    return top;
+}
+
+AlertController* Harness::presentedAlert() const { return dynamic_cast<AlertController*>(topViewController()); }
+
+bool Harness::chooseAlertAction(const std::string& title)
+{
+    AlertController* alert = presentedAlert();
+    View* button = alert ? alert->viewForAction(title) : nullptr;
+    if (!button)
+        return false;
+    Window& key = keyWindowOrFail(window());
+    auto hits = [&] { return key.hitTest(centerOf(*button), nullptr) == button; };
+    for (int wait = 0; wait < 10 && !hits(); ++wait)
+        advance(0.1);
+    if (!hits())
+        return false;
+    tap(*button);
+    return true;
 }
 
 bool Harness::isMenuShown() const { return MenuPresentation::isShown(); }

@@ -1,12 +1,12 @@
 #include "kit/ui/Button.h"
 
-#include "kit/graphics/ImageData.h"
 #include "kit/graphics/ImageDrawing.h"
 #include "kit/graphics/QtConversions.h"
 #include "kit/graphics/RoundedRectPath.h"
 #include "kit/graphics/TextLayout.h"
 #include "kit/ui/Menu.h"
 #include "kit/ui/MenuPresentation.h"
+#include "kit/ui/SymbolRendering.h"
 #include "kit/ui/Window.h"
 
 #include <QPainter>
@@ -50,15 +50,6 @@ auto lookup(const Map& map, ControlState state) -> const typename Map::mapped_ty
     if (auto it = map.find(key(ControlState::normal)); it != map.end())
         return &it->second;
     return nullptr;
-}
-
-// A symbol drawn again at another configuration; other images stay as they are.
-Image withSymbolConfiguration(const Image& image, const std::optional<SymbolConfiguration>& configuration)
-{
-    if (!configuration || !image.isSymbol() || !image.data())
-        return image;
-    const std::string& identity = image.data()->symbolIdentity;
-    return symbolImage(identity.substr(0, identity.find('|')), *configuration, image.scale());
 }
 
 double alignedStart(double minX, double width, double contentWidth, ContentHorizontalAlignment alignment,
@@ -257,7 +248,10 @@ Button::Content Button::currentContent() const
 {
     if (configuration_) {
         return {configuration_->title,
-                withSymbolConfiguration(configuration_->image, configuration_->preferredSymbolConfigurationForImage),
+                configuration_->preferredSymbolConfigurationForImage
+                    ? detail::withSymbolConfiguration(configuration_->image,
+                                                      *configuration_->preferredSymbolConfigurationForImage)
+                    : configuration_->image,
                 configuration_->titleFont.value_or(Font::systemFont(17))};
     }
     return {currentTitle().value_or(""), currentImage(), titleFont_};

@@ -1,9 +1,9 @@
 #include "kit/ui/InteractionState.h"
 
+#include "kit/ui/AlertController.h"
 #include "kit/ui/ColorPicker.h"
 #include "kit/ui/FeedbackGenerator.h"
 #include "kit/ui/Keyboard.h"
-#include "kit/ui/MenuPresentation.h"
 #include "kit/ui/TouchDispatcher.h"
 
 namespace kit::detail {
@@ -15,6 +15,7 @@ void resetInteractionState()
     Keyboard::reset();
     ColorPicker::reset();
     HapticRecord::clear();
+    AlertController::setAppearanceTintColor(std::nullopt);
 }
 
 } // namespace kit::detail

@@ -3,23 +3,19 @@
 #include "kit/foundation/Console.h"
 #include "kit/ui/LayoutGuide.h"
 #include "kit/ui/View.h"
+#include "kit/ui/ViewTree.h"
 #include "kit/ui/Window.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
 
+using detail::forEachInSubtree;
+
 using layout::Expression;
 
 namespace {
-
-template <class Visit>
-void forEachInSubtree(View& root, const Visit& visit)
-{
-    visit(root);
-    for (const auto& subview : root.subviews())
-        forEachInSubtree(*subview, visit);
-}
 
 double strengthOf(double priority)
 {
@@ -58,6 +54,13 @@ bool isHorizontal(LayoutAttribute attribute)
 }
 
 double roundToPixel(double value, double scale) { return std::round(value * scale) / scale; }
+
+// A frame read back from a view's centre and size may differ from what was set in the last bit.
+bool sameFrame(const Rect& a, const Rect& b)
+{
+    auto near = [](double x, double y) { return std::abs(x - y) < 1e-7; };
+    return near(a.x(), b.x()) && near(a.y(), b.y()) && near(a.width(), b.width()) && near(a.height(), b.height());
+}
 
 } // namespace
 
@@ -141,6 +144,8 @@ void LayoutEngine::release(LayoutItem& item)
 
 void LayoutEngine::removeItemConstraints(LayoutItem& item)
 {
+    if (View* view = item.asView())
+        std::erase(pendingIntrinsic_, view);
     auto& state = item.engineState();
     for (auto* list : {&state.frameConstraints, &state.intrinsicConstraints}) {
         for (const auto& constraint : *list) {
@@ -158,7 +163,7 @@ void LayoutEngine::refreshItemConstraints(LayoutItem& item)
         if (view->translatesAutoresizingMaskIntoConstraints())
             addFrameConstraints(*view);
         else
-            addIntrinsicConstraints(*view);
+            deferIntrinsicConstraints(*view);
     }
     changed();
 }
@@ -187,6 +192,24 @@ void LayoutEngine::addFrameConstraints(View& view)
         if (addRequired(constraint, "<autoresizing " + view.layoutDescription() + "." + names[i] + " == " +
                                         std::to_string(values[i].second) + ">"))
             state.frameConstraints.push_back(constraint);
+    }
+}
+
+// Intrinsic sizes reach the solver just before it solves, after the structure that came with them: it then
+// settles the soft constraints against a fixed structure instead of again with every structural one.
+void LayoutEngine::deferIntrinsicConstraints(View& view)
+{
+    if (std::find(pendingIntrinsic_.begin(), pendingIntrinsic_.end(), &view) == pendingIntrinsic_.end())
+        pendingIntrinsic_.push_back(&view);
+}
+
+void LayoutEngine::addPendingIntrinsicConstraints()
+{
+    auto pending = std::move(pendingIntrinsic_);
+    pendingIntrinsic_.clear();
+    for (View* view : pending) {
+        if (view->engineState().engine == this && !view->translatesAutoresizingMaskIntoConstraints())
+            addIntrinsicConstraints(*view);
     }
 }
 
@@ -354,7 +377,7 @@ void LayoutEngine::intrinsicContentSizeChanged(View& view)
     if (view.engineState().engine != this || view.translatesAutoresizingMaskIntoConstraints())
         return;
     removeItemConstraints(view);
-    addIntrinsicConstraints(view);
+    deferIntrinsicConstraints(view);
     changed();
 }
 
@@ -411,6 +434,7 @@ void LayoutEngine::solveIfNeeded()
     retryConflictingConstraints();
     if (!needsSolve_)
         return;
+    addPendingIntrinsicConstraints();
     needsSolve_ = false;
     solver_.updateVariables();
 }
@@ -436,7 +460,7 @@ void LayoutEngine::updateIfNeeded()
         View* view = item->asView();
         if (!view || view->translatesAutoresizingMaskIntoConstraints() || !view->superviewPointer())
             continue;
-        if (frameFor(*view) != view->engineFrame())
+        if (!sameFrame(frameFor(*view), view->engineFrame()))
             view->superviewPointer()->setNeedsLayout();
     }
 }

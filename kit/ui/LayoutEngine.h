@@ -65,6 +65,8 @@ private:
     void removeItemConstraints(LayoutItem& item);
     void addFrameConstraints(View& view);
     void addIntrinsicConstraints(View& view);
+    void deferIntrinsicConstraints(View& view);
+    void addPendingIntrinsicConstraints();
     bool addRequired(const layout::Constraint& constraint, const std::string& what);
     void solveIfNeeded();
     void runConstraintUpdates();
@@ -80,6 +82,7 @@ private:
     // Required constraints that met a conflict when they came, tried once more before the next solve:
     // the conflict may be with a state in between (a column hidden before the card narrows).
     std::vector<LayoutConstraint*> conflicting_;
+    std::vector<View*> pendingIntrinsic_; // views whose intrinsic constraints wait for the next solve
     bool needsSolve_ = false;
     bool needsMark_ = false;
 };

@@ -11,6 +11,7 @@
 #include "kit/ui/TraitCollection.h"
 #include "kit/ui/ViewAnimation.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,6 +72,9 @@ public:
     bool clipsToBounds() const;
     void setClipsToBounds(bool clips);
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+    // True while a view animation without `allowUserInteraction` runs on this view: new touches pass it by.
+    bool isInteractionBlockedByAnimation() const;
+    void blockInteractionUntil(double mediaTime) { interactionBlockedUntil_ = std::max(interactionBlockedUntil_, mediaTime); }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
@@ -251,6 +255,7 @@ private:
     std::optional<Color> tintColor_;
     InterfaceStyle overrideStyle_ = InterfaceStyle::unspecified;
     bool userInteractionEnabled_ = true;
+    double interactionBlockedUntil_ = 0;
     int tag_ = 0;
     ContentMode contentMode_ = ContentMode::scaleToFill;
 

@@ -133,6 +133,10 @@ public:
         if (options_ & animationRepeat)
             animation->repeatCount = infiniteRepeat;
         animation->autoreverses = options_ & animationAutoreverse;
+        if (!(options_ & allowUserInteraction)) {
+            if (auto* viewLayer = dynamic_cast<ViewLayer*>(&layer); viewLayer && viewLayer->view())
+                viewLayer->view()->blockInteractionUntil(Clock::current().mediaTime() + delay_ + duration_);
+        }
         ++tracker_->pending;
         animation->didStop = [tracker = tracker_](bool finished) { tracker->stopped(finished); };
         layer.addAnimation(animation, keyPath);

@@ -1,6 +1,7 @@
 #include "kit/ui/ViewController.h"
 
 #include "kit/foundation/Assert.h"
+#include "kit/ui/Presentation.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/SystemAppearance.h"
 #include "kit/ui/View.h"
@@ -17,6 +18,8 @@ ViewController::~ViewController()
         view_->setViewController(nullptr);
     for (auto& child : children_)
         child->parent_ = nullptr;
+    if (presented_ && presented_->presenting_ == this)
+        presented_->presenting_ = nullptr;
 }
 
 const std::shared_ptr<View>& ViewController::view()
@@ -128,15 +131,29 @@ NavigationController* ViewController::navigationController() const
     return nullptr;
 }
 
-// FIXME: presentation belongs to the interaction half of kit/ui and is not built yet.
-void ViewController::present(std::shared_ptr<ViewController>, bool, std::function<void()>)
+void ViewController::present(std::shared_ptr<ViewController> controller, bool animated, std::function<void()> completion)
 {
-    KIT_FATAL("presenting view controllers is not available");
+    detail::presentViewController(*this, std::move(controller), animated, std::move(completion));
 }
 
-void ViewController::dismiss(bool, std::function<void()>)
+void ViewController::dismiss(bool animated, std::function<void()> completion)
 {
-    KIT_FATAL("dismissing view controllers is not available");
+    detail::dismissViewController(*this, animated, std::move(completion));
+}
+
+void ViewController::setAdditionalSafeAreaInsets(EdgeInsets insets)
+{
+    if (insets == additionalSafeAreaInsets_)
+        return;
+    additionalSafeAreaInsets_ = insets;
+    if (!view_)
+        return;
+    auto mark = [](auto& self, View& view) -> void {
+        view.setNeedsLayout();
+        for (const auto& subview : view.subviews())
+            self(self, *subview);
+    };
+    mark(mark, *view_);
 }
 
 InterfaceStyle ViewController::overrideUserInterfaceStyle() const { return overrideStyle_; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 #include "kit/ui/Forward.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Responder.h"
@@ -85,6 +86,10 @@ public:
     ModalTransitionStyle modalTransitionStyle = ModalTransitionStyle::coverVertical;
     bool isModalInPresentation = false;
 
+    // Insets the view's safe area further than its place on screen does (containers make room for bars).
+    EdgeInsets additionalSafeAreaInsets() const { return additionalSafeAreaInsets_; }
+    void setAdditionalSafeAreaInsets(EdgeInsets insets);
+
     InterfaceStyle overrideUserInterfaceStyle() const;
     void setOverrideUserInterfaceStyle(InterfaceStyle style);
     TraitCollection traitCollection() const;
@@ -106,6 +111,7 @@ private:
     InterfaceStyle overrideStyle_ = InterfaceStyle::unspecified;
     Appearance appearance_ = Appearance::disappeared;
     bool appearanceAnimated_ = false;
+    EdgeInsets additionalSafeAreaInsets_;
 };
 
 } // namespace kit

@@ -207,13 +207,37 @@ LayoutGuide& View::safeAreaLayoutGuide()
     return *safeAreaGuide_;
 }
 
-// A view's safe area is the part of its bounds inside the window's safe area.
+namespace {
+
+// The window's safe area, narrowed by the additional insets of the view controllers on the way down.
+Rect safeRectInWindow(const View& view)
+{
+    std::vector<const View*> chain;
+    for (const View* v = &view; v && v->superviewPointer(); v = v->superviewPointer())
+        chain.push_back(v);
+    const Window& window = *view.window();
+    Rect safe = window.bounds().inset(window.safeAreaInsets());
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const ViewController* controller = (*it)->viewController();
+        EdgeInsets extra = controller ? controller->additionalSafeAreaInsets() : EdgeInsets{};
+        if (extra == EdgeInsets{})
+            continue;
+        Rect rect = (*it)->convertRectTo((*it)->bounds(), nullptr);
+        Rect inside = safe.intersection(rect);
+        safe = inside.isEmpty() ? rect.inset(extra) : inside.inset(extra);
+    }
+    return safe;
+}
+
+} // namespace
+
+// A view's safe area is the part of its bounds inside the window's safe area, less what view controllers
+// above it add.
 void View::updateSafeArea()
 {
     if (!window_ || window_ == static_cast<const void*>(this))
         return;
-    EdgeInsets windowInsets = window_->safeAreaInsets();
-    Rect safe = window_->bounds().inset(windowInsets);
+    Rect safe = safeRectInWindow(*this);
     Rect mine = convertRectTo(bounds(), nullptr);
     EdgeInsets insets{std::max(0.0, safe.minY() - mine.minY()), std::max(0.0, safe.minX() - mine.minX()),
                       std::max(0.0, mine.maxY() - safe.maxY()), std::max(0.0, mine.maxX() - safe.maxX())};

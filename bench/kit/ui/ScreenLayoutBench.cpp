@@ -80,6 +80,16 @@ void layoutOnly(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// Building the screen and its first layout: every constraint enters the solver.
+void buildAndFirstLayout(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Screen screen;
+        benchmark::DoNotOptimize(screen.viewCount);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void drawOnly(benchmark::State& state)
 {
     Screen screen;
@@ -93,4 +103,5 @@ void drawOnly(benchmark::State& state)
 BENCHMARK(layoutAndDraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(layoutOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(drawOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(buildAndFirstLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

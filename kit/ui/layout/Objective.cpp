@@ -8,16 +8,20 @@ namespace kit::layout {
 
 namespace {
 
-bool strongerThan(double strength, double other)
-{
-    return strength > other;
-}
-
 template <class Levels>
 auto* findIn(Levels& levels, double strength)
 {
     auto it = std::find_if(levels.begin(), levels.end(), [strength](const auto& l) { return l.strength == strength; });
     return it == levels.end() ? nullptr : &*it;
+}
+
+// Keeps the levels strongest first.
+template <class Levels, class Level>
+Level& insertSorted(Levels& levels, Level level)
+{
+    double strength = level.strength;
+    auto at = std::find_if(levels.begin(), levels.end(), [strength](const auto& l) { return strength > l.strength; });
+    return *levels.insert(at, std::move(level));
 }
 
 } // namespace
@@ -38,8 +42,7 @@ Objective::Level& Objective::ensureLevel(double strength)
         return *level;
     if (journaling_ && !findIn(saved_, strength))
         created_.push_back(strength);
-    auto at = std::find_if(levels_.begin(), levels_.end(), [strength](const Level& l) { return strongerThan(strength, l.strength); });
-    return *levels_.insert(at, Level{strength, 0, Row()});
+    return insertSorted(levels_, Level{strength, 0, Row()});
 }
 
 void Objective::save(const Level& level)
@@ -174,8 +177,7 @@ void Objective::rollbackJournal()
             *level = std::move(saved);
             continue;
         }
-        auto at = std::find_if(levels_.begin(), levels_.end(), [&](const Level& l) { return strongerThan(saved.strength, l.strength); });
-        levels_.insert(at, std::move(saved));
+        insertSorted(levels_, std::move(saved));
     }
     commitJournal();
 }

@@ -50,8 +50,10 @@ void Row::add(Symbol symbol, double coefficient)
 void Row::add(const Row& other, double factor)
 {
     constant_ += other.constant_ * factor;
-    if (other.cells_.size() == 1) {
-        add(other.cells_.front().symbol, other.cells_.front().coefficient * factor);
+    // A few cells into a long row: edit in place rather than rebuild the row.
+    if (other.cells_.size() <= 2 || other.cells_.size() * 8 <= cells_.size()) {
+        for (const auto& cell : other.cells_)
+            add(cell.symbol, cell.coefficient * factor);
         return;
     }
     std::vector<Cell> merged;

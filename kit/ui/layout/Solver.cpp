@@ -17,6 +17,12 @@ Error layoutError(SolverErrorCode code, std::string message)
     return Error{errorDomain, static_cast<long>(code), std::move(message)};
 }
 
+Error unsatisfiable()
+{
+    return layoutError(SolverErrorCode::unsatisfiable,
+                       "Unable to satisfy a required constraint: it conflicts with the constraints already added");
+}
+
 bool isRequired(double strength)
 {
     return strength >= strength::required;
@@ -27,26 +33,25 @@ std::optional<Error> validate(const Constraint& constraint)
     if (!(constraint.strength() > 0))
         return layoutError(SolverErrorCode::invalidConstraint, "The constraint's strength is not a positive number");
     const Expression& e = constraint.expression();
-    bool finite = std::isfinite(e.constant)
-        && std::all_of(e.terms.begin(), e.terms.end(), [](const Term& t) { return std::isfinite(t.coefficient); });
-    if (!finite)
-        return layoutError(SolverErrorCode::invalidConstraint, "The constraint has a coefficient or constant that is not a finite number");
+    auto finite = [](const Term& t) { return std::isfinite(t.coefficient); };
+    if (!std::isfinite(e.constant) || !std::all_of(e.terms.begin(), e.terms.end(), finite))
+        return layoutError(SolverErrorCode::invalidConstraint,
+                           "The constraint has a coefficient or constant that is not a finite number");
     return std::nullopt;
 }
 
-// One term per variable, in a stable order.
+// One term per variable, in the order the variables first appear, so that symbols are created, and
+// ties broken, the same way on every run.
 std::vector<Term> combinedTerms(const Expression& expression)
 {
-    std::vector<Term> terms = expression.terms;
-    std::stable_sort(terms.begin(), terms.end(), [](const Term& a, const Term& b) {
-        return std::less<const void*>()(a.variable.id(), b.variable.id());
-    });
     std::vector<Term> combined;
-    for (auto& term : terms) {
-        if (!combined.empty() && combined.back().variable == term.variable)
-            combined.back().coefficient += term.coefficient;
+    for (const auto& term : expression.terms) {
+        auto isSame = [&](const Term& t) { return t.variable == term.variable; };
+        auto same = std::find_if(combined.begin(), combined.end(), isSame);
+        if (same != combined.end())
+            same->coefficient += term.coefficient;
         else
-            combined.push_back(std::move(term));
+            combined.push_back(term);
     }
     return combined;
 }
@@ -88,7 +93,8 @@ struct Solver::Impl {
 
     Result<void> add(const Constraint& constraint);
     Result<Tag> addToTableau(const Constraint& constraint, std::vector<const void*>& used);
-    Row buildRow(const Constraint& constraint, Tag& tag, std::vector<const void*>& used, std::vector<const void*>& created);
+    Row buildRow(const Constraint& constraint, Tag& tag, std::vector<const void*>& used,
+                 std::vector<const void*>& created);
     void addMarkers(Row& row, Tag& tag, const Constraint& constraint);
     std::optional<Error> enterRow(Row row, const Tag& tag, const std::vector<const void*>& created);
     Symbol chooseSubject(const Row& row, const Tag& tag) const;
@@ -117,6 +123,12 @@ Result<void> Solver::Impl::add(const Constraint& constraint)
     for (const void* id : used)
         ++variables.at(id).users;
     constraints.emplace(constraint.id(), ConstraintRecord{constraint, tag.value(), nextOrder++, std::move(used)});
+    // The row is in and feasible; optimising only moves the solution. Should that ever give up,
+    // take the constraint out again so the solver holds what it held before.
+    if (!tableau.optimize(tableau.objective())) {
+        remove(constraint);
+        return layoutError(SolverErrorCode::unsolvable, "The layout could not be solved");
+    }
     return {};
 }
 
@@ -212,16 +224,18 @@ Symbol Solver::Impl::chooseSubject(const Row& row, const Tag& tag) const
 
 bool Solver::Impl::isNewVariableSymbol(Symbol symbol, const std::vector<const void*>& created) const
 {
-    return std::any_of(created.begin(), created.end(), [&](const void* id) { return variables.at(id).symbol == symbol; });
+    auto holds = [&](const void* id) { return variables.at(id).symbol == symbol; };
+    return std::any_of(created.begin(), created.end(), holds);
 }
 
 std::optional<Error> Solver::Impl::enterRow(Row row, const Tag& tag, const std::vector<const void*>& created)
 {
     Symbol subject = chooseSubject(row, tag);
-    bool allDummies = std::all_of(row.cells().begin(), row.cells().end(), [](const Row::Cell& c) { return c.symbol.isDummy(); });
+    auto isDummy = [](const Row::Cell& c) { return c.symbol.isDummy(); };
+    bool allDummies = std::all_of(row.cells().begin(), row.cells().end(), isDummy);
     if (!subject.isValid() && allDummies) {
         if (std::abs(row.constant()) > row.tolerance())
-            return layoutError(SolverErrorCode::unsatisfiable, "Unable to satisfy a required constraint: it conflicts with the constraints already added");
+            return unsatisfiable();
         // Redundant: implied by required equalities; what is left of the constant is rounding.
         row.addToConstant(-row.constant());
         subject = tag.marker;
@@ -230,7 +244,7 @@ std::optional<Error> Solver::Impl::enterRow(Row row, const Tag& tag, const std::
     if (!subject.isValid()) {
         double tolerance = row.tolerance();
         if (!tableau.addWithArtificial(std::move(row), newSymbol(Symbol::Kind::slack), tolerance))
-            return layoutError(SolverErrorCode::unsatisfiable, "Unable to satisfy a required constraint: it conflicts with the constraints already added");
+            return unsatisfiable();
     } else {
         row.solveFor(subject);
         // A symbol created by this constraint is in no other row, so only the objective can hold it.
@@ -241,8 +255,6 @@ std::optional<Error> Solver::Impl::enterRow(Row row, const Tag& tag, const std::
             tableau.substitute(subject, row);
         tableau.insertRow(subject, std::move(row));
     }
-    if (!tableau.optimize(tableau.objective()))
-        return layoutError(SolverErrorCode::unsolvable, "The layout could not be solved");
     return std::nullopt;
 }
 
@@ -342,6 +354,7 @@ void Solver::Impl::rebuild()
         constraints.erase(it);
         std::erase_if(edits, [&](const auto& entry) { return entry.second.constraint == constraint; });
     }
+    (void)tableau.optimize(tableau.objective());
     for (auto& [id, edit] : edits) {
         const Tag& tag = constraints.at(edit.constraint.id()).tag;
         (void)tableau.shiftEditConstant(tag.marker, tag.other, edit.value - edit.initial);
@@ -370,7 +383,8 @@ bool Solver::hasConstraint(const Constraint& constraint) const
 
 void Solver::addEditVariable(const Variable& variable, double strength)
 {
-    KIT_ASSERT(strength > 0 && strength < strength::required, "an edit variable's strength must be positive and below required");
+    KIT_ASSERT(strength > 0 && strength < strength::required,
+               "an edit variable's strength must be positive and below required");
     if (impl_->edits.contains(variable.id()))
         return;
     double initial = std::isfinite(variable.value()) ? variable.value() : 0;

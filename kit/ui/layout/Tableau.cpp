@@ -123,6 +123,8 @@ Symbol Tableau::leavingRow(Symbol entering) const
 
 bool Tableau::optimize(Objective& objective)
 {
+    // Primal pivots keep every row feasible; what earlier substitutions noted is rounding.
+    infeasible_.clear();
     for (std::size_t pivots = 0;; ++pivots) {
         Symbol entering = objective.enteringSymbol();
         if (!entering.isValid())

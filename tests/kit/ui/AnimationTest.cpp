@@ -1,4 +1,5 @@
 #include "kit/foundation/Clock.h"
+#include "kit/graphics/GraphicsContext.h"
 #include "kit/testing/Harness.h"
 #include "kit/ui/PropertyAnimator.h"
 #include "kit/ui/ViewController.h"
@@ -183,6 +184,50 @@ TEST_F(AnimationTest, PropertyAnimatorScrubsPausesAndRunsToTheEnd)
     EXPECT_EQ(ends[0], PropertyAnimator::Position::end);
     EXPECT_EQ(animator->state(), PropertyAnimator::State::inactive);
     EXPECT_DOUBLE_EQ(box->layer().presentationOpacity(now()), 1);
+}
+
+TEST_F(AnimationTest, DiscreteContentsKeyframesShowTheFrameOfTheirKeyTime)
+{
+    auto overlay = std::make_shared<View>(Rect(0, 0, 20, 10));
+    root.addSubview(overlay);
+    auto frameOf = [](Color color) {
+        GraphicsContext context({20, 10}, 1);
+        context.fillRect({0, 0, 20, 10}, color);
+        return context.image();
+    };
+    Image red = frameOf(Color::red()), green = frameOf(Color::rgba(0, 1, 0)), blue = frameOf(Color::rgba(0, 0, 1));
+    auto schedule = KeyframeAnimation::make("contents");
+    schedule->values = {red, green, blue, blue};
+    schedule->keyTimes = {0, 0.25, 0.75, 1};
+    schedule->calculationMode = CalculationMode::discrete;
+    schedule->duration = 4;
+    schedule->fillMode = FillMode::forwards;
+    schedule->removedOnCompletion = false;
+    overlay->layer().addAnimation(schedule, "");
+    auto shownAt = [&](double seconds) {
+        harness.advance(seconds);
+        return window->render().pixel(30, 15);
+    };
+    EXPECT_EQ(shownAt(0.5).red, 1);
+    EXPECT_EQ(shownAt(1).green, 1);   // 1.5 s
+    EXPECT_EQ(shownAt(1.6).blue, 1);  // 3.1 s
+    EXPECT_EQ(shownAt(10).blue, 1);   // held after the end
+    EXPECT_TRUE(overlay->layer().contents().isEmpty()); // the model never changed
+    EXPECT_FALSE(window->isAnimating());
+}
+
+TEST_F(AnimationTest, AnimatedViewsLetTouchesPassUnlessAllowed)
+{
+    auto button = std::make_shared<View>(Rect(0, 0, 100, 100));
+    root.addSubview(button);
+    View::animate(0.2, 0, animationOptionsNone, [&] { button->setTransform(AffineTransform::scale(0.95, 0.95)); });
+    EXPECT_TRUE(button->isInteractionBlockedByAnimation());
+    EXPECT_NE(window->hitTest({50, 50}, nullptr), button.get());
+    harness.advance(0.3);
+    EXPECT_EQ(window->hitTest({50, 50}, nullptr), button.get());
+    View::animate(0.2, 0, allowUserInteraction, [&] { button->setBackgroundColor(Color::systemGray4()); });
+    EXPECT_FALSE(button->isInteractionBlockedByAnimation());
+    EXPECT_EQ(window->hitTest({50, 50}, nullptr), button.get());
 }
 
 TEST_F(AnimationTest, LeavingTheWindowEndsRunningAnimations)

@@ -299,6 +299,44 @@ TEST_F(ControlTest, ButtonContentFollowsStateAndPlacementAttributes)
     EXPECT_EQ(harness.findViewWithText("   9     "), button);
 }
 
+TEST_F(ControlTest, AClearButtonOverAViewTakesItsTapsUnlessItTakesNoTouches)
+{
+    auto toast = std::make_shared<View>();
+    toast->setTranslatesAutoresizingMaskIntoConstraints(false);
+    toast->setBackgroundColor(Color::white());
+    window->addSubview(toast);
+    auto top = toast->topAnchor().constraintEqualTo(window->topAnchor(), 56);
+    LayoutConstraint::activate({top, toast->centerXAnchor().constraintEqualTo(window->centerXAnchor()),
+                                toast->widthAnchor().constraintEqualToConstant(200),
+                                toast->heightAnchor().constraintEqualToConstant(57)});
+    auto tapButton = std::make_shared<Button>();
+    tapButton->setTranslatesAutoresizingMaskIntoConstraints(false);
+    toast->addSubview(tapButton);
+    LayoutConstraint::activate({tapButton->leadingAnchor().constraintEqualTo(toast->leadingAnchor()),
+                                tapButton->trailingAnchor().constraintEqualTo(toast->trailingAnchor()),
+                                tapButton->topAnchor().constraintEqualTo(toast->topAnchor()),
+                                tapButton->bottomAnchor().constraintEqualTo(toast->bottomAnchor())});
+    int taps = 0;
+    tapButton->addAction([&](Control& sender) {
+        ++taps;
+        EXPECT_EQ(sender.superview(), toast);
+    }, ControlEvent::touchUpInside);
+    harness.tap(Point{195, 80});
+    EXPECT_EQ(taps, 1);
+
+    // The constraint that places the toast's top is found again among the window's.
+    const auto& held = window->constraints();
+    auto found = std::find_if(held.begin(), held.end(), [&](const auto& c) {
+        return c->firstItem() == toast.get() && c->firstAttribute() == LayoutAttribute::top;
+    });
+    ASSERT_NE(found, held.end());
+    EXPECT_EQ(*found, top);
+
+    tapButton->setUserInteractionEnabled(false);
+    harness.tap(Point{195, 80});
+    EXPECT_EQ(taps, 1);
+}
+
 TEST_F(ControlTest, HapticsAreRecordedInOrder)
 {
     ImpactFeedbackGenerator(ImpactFeedbackGenerator::Style::soft).impactOccurred();

@@ -148,6 +148,65 @@ TEST_F(LayoutTest, StackViewCollapsesAHiddenArrangedView)
     EXPECT_EQ(frameOf(*rows[1]), Rect(10, 134, 200, 30));
 }
 
+TEST_F(LayoutTest, StackViewFollowsArrangedViewsAddedMovedAndRemoved)
+{
+    auto stack = std::make_shared<StackView>();
+    stack->setTranslatesAutoresizingMaskIntoConstraints(false);
+    stack->setSpacing(5);
+    auto a = std::make_shared<SizedView>(Size{10, 10});
+    auto b = std::make_shared<SizedView>(Size{20, 10});
+    auto c = std::make_shared<SizedView>(Size{30, 10});
+    stack->addArrangedSubview(a);
+    stack->addArrangedSubview(b);
+    root.addSubview(stack);
+    LayoutConstraint::activate({stack->leadingAnchor().constraintEqualTo(root.leadingAnchor()),
+                                stack->topAnchor().constraintEqualTo(root.topAnchor())});
+    window->layoutWindow();
+    EXPECT_EQ(stack->frame().size, (Size{35, 10}));
+
+    stack->insertArrangedSubview(c, 0);
+    window->layoutWindow();
+    EXPECT_EQ(c->frame().x(), 0);
+    EXPECT_EQ(a->frame().x(), 35);
+    EXPECT_EQ(b->frame().x(), 50);
+
+    stack->insertArrangedSubview(b, 0); // moves it
+    window->layoutWindow();
+    EXPECT_EQ(b->frame().x(), 0);
+    EXPECT_EQ(stack->arrangedSubviews().size(), 3u);
+
+    a->removeFromSuperview();
+    window->layoutWindow();
+    EXPECT_EQ(stack->arrangedSubviews().size(), 2u);
+    EXPECT_EQ(stack->frame().size, (Size{55, 10}));
+
+    stack->removeArrangedSubview(c.get());
+    EXPECT_EQ(c->superview(), stack); // still a subview, no longer arranged
+    b->setSize({40, 12});
+    window->layoutWindow();
+    EXPECT_EQ(stack->frame().size, (Size{40, 12}));
+}
+
+TEST_F(LayoutTest, ChangingPrioritiesRelayouts)
+{
+    auto box = constrainedView();
+    root.addSubview(box);
+    auto narrow = box->widthAnchor().constraintEqualToConstant(50);
+    auto wide = box->widthAnchor().constraintEqualToConstant(150);
+    narrow->setPriority(750);
+    wide->setPriority(250);
+    LayoutConstraint::activate({narrow, wide, box->heightAnchor().constraintEqualToConstant(10),
+                                box->leadingAnchor().constraintEqualTo(root.leadingAnchor()),
+                                box->topAnchor().constraintEqualTo(root.topAnchor())});
+    EXPECT_EQ(frameOf(*box).width(), 50);
+    narrow->setPriority(249);
+    harness.runPending();
+    EXPECT_EQ(box->frame().width(), 150);
+    wide->setActive(false);
+    harness.runPending();
+    EXPECT_EQ(box->frame().width(), 50);
+}
+
 TEST_F(LayoutTest, StackViewDistributionsAndAlignments)
 {
     struct Case {
@@ -190,6 +249,70 @@ TEST_F(LayoutTest, StackViewDistributionsAndAlignments)
         EXPECT_TRUE(near(second->frame(), c.second)) << static_cast<int>(c.distribution);
         stack->removeFromSuperview();
     }
+}
+
+// The editor's screen on the phone: a card of rows in a vertical stack, a button above the safe area's
+// bottom, and an option panel that rests above the button without a vertical position of its own.
+TEST_F(LayoutTest, EditorScreenOnThePhone)
+{
+    double f = 0.9, w = 390;
+    auto card = std::make_shared<StackView>();
+    card->setTranslatesAutoresizingMaskIntoConstraints(false);
+    card->setAxis(LayoutAxis::vertical);
+    root.addSubview(card);
+    auto lowWidth = card->widthAnchor().constraintEqualToConstant(0);
+    lowWidth->setPriority(250);
+    auto& safe = root.safeAreaLayoutGuide();
+    LayoutConstraint::activate({card->topAnchor().constraintEqualTo(safe.topAnchor(), 32),
+                                card->centerXAnchor().constraintEqualTo(safe.centerXAnchor()),
+                                card->widthAnchor().constraintEqualTo(root.widthAnchor(), f), lowWidth});
+    std::vector<std::shared_ptr<StackView>> rows;
+    for (int i = 0; i < 5; ++i) {
+        auto row = std::make_shared<StackView>();
+        row->setDistribution(StackView::Distribution::fill);
+        card->addArrangedSubview(row);
+        row->heightAnchor().constraintEqualToConstant(f * w / 14)->setActive(true);
+        rows.push_back(row);
+    }
+    rows[1]->setHidden(true);
+    rows[2]->setHidden(true);
+
+    auto button = constrainedView();
+    root.addSubview(button);
+    LayoutConstraint::activate({button->bottomAnchor().constraintEqualTo(safe.bottomAnchor(), -16),
+                                button->heightAnchor().constraintEqualToConstant(64),
+                                button->centerXAnchor().constraintEqualTo(safe.centerXAnchor()),
+                                button->widthAnchor().constraintEqualTo(root.widthAnchor(), f)});
+    auto panel = std::make_shared<StackView>();
+    panel->setTranslatesAutoresizingMaskIntoConstraints(false);
+    panel->setAxis(LayoutAxis::vertical);
+    panel->setDistribution(StackView::Distribution::fillEqually);
+    panel->setSpacing(0.5);
+    root.addSubview(panel);
+    auto panelHeight = panel->heightAnchor().constraintEqualToConstant(150);
+    LayoutConstraint::activate({panelHeight, panel->centerXAnchor().constraintEqualTo(root.centerXAnchor()),
+                                panel->widthAnchor().constraintEqualTo(root.widthAnchor(), f),
+                                panel->bottomAnchor().constraintGreaterThanOrEqualTo(button->topAnchor(), -44)});
+    for (int i = 0; i < 4; ++i) {
+        auto option = constrainedView();
+        panel->addArrangedSubview(option);
+        option->setHidden(i == 3);
+    }
+    window->layoutWindow();
+
+    // Three rows of 351 / 14 (about 25.07): the card's bottom edge goes to the nearest pixel.
+    expectFrame(card->frame(), Rect(59.0 / 3, 79, 351, std::round((79 + 3 * 351.0 / 14) * 3) / 3 - 79));
+    expectFrame(button->frame(), Rect(59.0 / 3, 730, 351, 64));
+    expectFrame(panel->frame(), Rect(59.0 / 3, 536, 351, 150));
+    EXPECT_NEAR(panel->arrangedSubviews()[0]->frame().height(), 149.0 / 3, 0.34);
+    EXPECT_TRUE(harness.consoleLines().empty());
+
+    panel->arrangedSubviews()[3]->setHidden(false);
+    panelHeight->setConstant(200);
+    rows[2]->setHidden(false);
+    window->layoutWindow();
+    expectFrame(panel->frame(), Rect(59.0 / 3, 486, 351, 200));
+    EXPECT_NEAR(card->frame().height(), 4 * 351.0 / 14, 0.34);
 }
 
 TEST_F(LayoutTest, CompressionResistanceDecidesWhichViewShrinks)
@@ -346,6 +469,26 @@ TEST_F(LayoutTest, LabelIntrinsicSizeComesFromInterMetrics)
     label->setText("Continue");
     harness.runPending();
     EXPECT_LT(label->frame().width(), expectedWidth);
+}
+
+TEST_F(LayoutTest, WrappedLabelTakesTheHeightOfTheWidthItIsGiven)
+{
+    auto label = std::make_shared<Label>("Mark the end of each hole while the video plays");
+    label->setNumberOfLines(0);
+    label->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root.addSubview(label);
+    auto width = label->widthAnchor().constraintEqualToConstant(120);
+    LayoutConstraint::activate({width, label->leadingAnchor().constraintEqualTo(root.leadingAnchor()),
+                                label->topAnchor().constraintEqualTo(root.topAnchor())});
+    harness.runPending();
+    Font font = label->font();
+    double expected = measureText(label->text(), font, 120, 0).height;
+    EXPECT_GT(expected, 2 * font.lineHeight());
+    EXPECT_NEAR(label->frame().height(), expected, 0.34);
+
+    width->setConstant(2000);
+    harness.runPending();
+    EXPECT_NEAR(label->frame().height(), measureText(label->text(), font).height, 0.34);
 }
 
 TEST_F(LayoutTest, ConstraintsAreFoundAgainAmongTheWindowsConstraints)

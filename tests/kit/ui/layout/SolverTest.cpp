@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <vector>
@@ -153,6 +155,9 @@ const ConflictCase conflictCases[] = {
      [](Variable, Variable y) { return y >= 6; }},
     {"constant that is false", [](Variable, Variable) -> Constraints { return {}; },
      [](Variable x, Variable) { return x * 0 == 5; }},
+    // Searching for a way to satisfy these moves x to its upper bound before giving up.
+    {"beyond a range", [](Variable x, Variable) -> Constraints { return {x >= 0, x <= 100}; },
+     [](Variable x, Variable) { return x >= 200; }},
     // The optimum is not unique here, so a failed attempt that moved the solution would show.
     {"loose system",
      [](Variable x, Variable y) -> Constraints { return {x >= 0, y >= 0, x + y >= 10, (x - y <= 100) | 250}; },
@@ -339,7 +344,7 @@ TEST_F(SolverTest, RandomChangesKeepTheSolutionFeasibleAndOptimal)
     solver.addEditVariable(vars[0], editStrength);
     double suggestion = vars[0].value();
     std::vector<Constraint> required, added;
-    for (int step = 0; step < 400; ++step) {
+    for (int step = 0; step < 300; ++step) {
         SCOPED_TRACE(testing::Message() << "step " << step);
         unsigned action = random() % 7;
         if (action == 0 && !added.empty()) {

@@ -1,0 +1,185 @@
+#include "kit/foundation/RunLoop.h"
+#include "kit/testing/Harness.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Presentation.h"
+
+#include <gtest/gtest.h>
+
+using namespace kit;
+
+namespace {
+
+class Card : public ViewController {
+public:
+    Card(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    void viewDidLoad() override { view()->setBackgroundColor(Color::systemGray6()); }
+    void viewWillAppear(bool) override { log_.push_back(name_ + " willAppear"); }
+    void viewDidAppear(bool) override { log_.push_back(name_ + " didAppear"); }
+    void viewWillDisappear(bool) override { log_.push_back(name_ + " willDisappear"); }
+    void viewDidDisappear(bool) override { log_.push_back(name_ + " didDisappear"); }
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+constexpr double settle = 0.5;
+
+class PresentationTest : public ::testing::Test {
+protected:
+    Harness harness{DeviceProfile::phone()};
+    std::vector<std::string> log;
+    std::shared_ptr<Card> home = std::make_shared<Card>("home", log);
+    std::shared_ptr<Window> window = harness.makeWindow(home);
+};
+
+TEST_F(PresentationTest, ASheetIsPresentedAndDismissedWithCompletionsThatRunOnce)
+{
+    auto sheet = std::make_shared<Card>("sheet", log);
+    log.clear();
+    int presented = 0, dismissed = 0;
+    home->present(sheet, true, [&] { ++presented; });
+    EXPECT_EQ(home->presentedViewController(), sheet);
+    EXPECT_EQ(sheet->presentingViewController(), home.get());
+    EXPECT_EQ(presented, 0);
+    harness.advance(settle);
+    EXPECT_EQ(presented, 1);
+    EXPECT_EQ(harness.frameInWindow(*sheet->view()), (Rect{0, 47 + 10, 390, 844 - 57}));
+    EXPECT_EQ(log, (std::vector<std::string>{"sheet willAppear", "sheet didAppear"})); // the sheet leaves home shown
+
+    sheet->dismiss(true, [&] { ++dismissed; });
+    sheet->dismiss(true, [&] { ++dismissed; }); // already on its way out
+    EXPECT_NE(sheet->view()->window(), nullptr);
+    harness.advance(settle);
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_EQ(sheet->view()->window(), nullptr);
+    EXPECT_EQ(home->presentedViewController(), nullptr);
+    EXPECT_EQ(sheet->presentingViewController(), nullptr);
+    EXPECT_EQ(log.back(), "sheet didDisappear");
+    EXPECT_EQ(presented, 1);
+}
+
+TEST_F(PresentationTest, FullScreenCoversThePresenterOverFullScreenLeavesItShowing)
+{
+    auto cover = std::make_shared<Card>("cover", log);
+    cover->modalPresentationStyle = ModalPresentationStyle::fullScreen;
+    log.clear();
+    home->present(cover, false);
+    EXPECT_EQ(harness.frameInWindow(*cover->view()), window->bounds());
+    EXPECT_EQ(log, (std::vector<std::string>{"cover willAppear", "home willDisappear", "cover didAppear",
+                                             "home didDisappear"}));
+    home->dismiss(false);
+    EXPECT_EQ(log.back(), "home didAppear");
+
+    auto over = std::make_shared<Card>("over", log);
+    over->modalPresentationStyle = ModalPresentationStyle::overFullScreen;
+    log.clear();
+    home->present(over, false);
+    EXPECT_EQ(harness.frameInWindow(*over->view()), window->bounds());
+    EXPECT_NE(home->view()->window(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"over willAppear", "over didAppear"}));
+}
+
+TEST_F(PresentationTest, DismissingAPresenterTakesEverythingAboveItAndAQueuedDismissalWaitsItsDelay)
+{
+    auto first = std::make_shared<Card>("first", log);
+    auto second = std::make_shared<Card>("second", log);
+    second->modalPresentationStyle = ModalPresentationStyle::overFullScreen;
+    home->present(first, false);
+    first->present(second, false);
+    EXPECT_EQ(first->presentedViewController(), second);
+    int done = 0;
+    home->dismiss(true, [&] { ++done; });
+    harness.advance(settle);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(first->view()->window(), nullptr);
+    EXPECT_EQ(second->view()->window(), nullptr);
+    EXPECT_EQ(home->presentedViewController(), nullptr);
+
+    auto sheet = std::make_shared<Card>("sheet", log);
+    sheet->modalPresentationStyle = ModalPresentationStyle::overFullScreen;
+    home->present(sheet, false);
+    std::weak_ptr<Card> weak = sheet;
+    MainQueue::asyncAfter(0.1, [weak] {
+        if (auto self = weak.lock())
+            self->dismiss(true);
+    });
+    harness.advance(0.09);
+    EXPECT_EQ(home->presentedViewController(), sheet);
+    harness.advance(0.05 + settle);
+    EXPECT_EQ(home->presentedViewController(), nullptr);
+}
+
+TEST_F(PresentationTest, ANavigationControllerInASheetClosesFromItsCloseItem)
+{
+    auto settings = std::make_shared<Card>("settings", log);
+    settings->setTitle("Settings");
+    auto navigation = std::make_shared<NavigationController>(settings);
+    std::weak_ptr<Card> weakSettings = settings;
+    settings->navigationItem().setRightBarButtonItems({BarButtonItem::withSystemItem(
+        BarButtonItem::SystemItem::close, [weakSettings](BarButtonItem&) {
+            if (auto self = weakSettings.lock())
+                self->dismiss(true);
+        })});
+    home->present(navigation, true);
+    harness.advance(settle);
+    EXPECT_TRUE(detail::isPresentedAsSheet(*settings));
+    EXPECT_EQ(harness.topViewController(), navigation.get());
+    NavigationBar& bar = navigation->navigationBar();
+    EXPECT_EQ(harness.frameInWindow(bar), (Rect{0, 57, 390, 56})); // no status area inside a sheet
+    auto tagged = std::make_shared<View>(Rect(10, 100, 20, 20));
+    tagged->setTag(97);
+    settings->view()->addSubview(tagged);
+    EXPECT_EQ(navigation->view()->viewWithTag(97), tagged);
+
+    View* close = bar.viewForItem(*settings->navigationItem().rightBarButtonItem());
+    ASSERT_NE(close, nullptr);
+    harness.tap(*close);
+    harness.advance(settle);
+    EXPECT_EQ(home->presentedViewController(), nullptr);
+    EXPECT_EQ(navigation->view()->window(), nullptr);
+}
+
+TEST_F(PresentationTest, ASheetPulledDownFarEnoughClosesUnlessItIsModal)
+{
+    auto sheet = std::make_shared<Card>("sheet", log);
+    sheet->isModalInPresentation = true;
+    home->present(sheet, false);
+    harness.drag({{195, 80}, {195, 600}});
+    harness.advance(settle);
+    EXPECT_EQ(home->presentedViewController(), sheet);
+
+    sheet->isModalInPresentation = false;
+    harness.drag({{195, 300}, {195, 700}}); // starts too far down the sheet to pull it
+    harness.advance(settle);
+    EXPECT_EQ(home->presentedViewController(), sheet);
+    harness.drag({{195, 80}, {195, 600}});
+    harness.advance(settle);
+    EXPECT_EQ(home->presentedViewController(), nullptr);
+}
+
+TEST_F(PresentationTest, AControllerAlreadyPresentingPresentsNothingMore)
+{
+    auto first = std::make_shared<Card>("first", log);
+    auto second = std::make_shared<Card>("second", log);
+    home->present(first, false);
+    bool ran = false;
+    home->present(second, false, [&] { ran = true; });
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(home->presentedViewController(), first);
+    EXPECT_EQ(second->presentingViewController(), nullptr);
+}
+
+TEST(PresentationDesktopTest, AnAutomaticPresentationIsACentredFormOnTheDesktop)
+{
+    Harness harness{DeviceProfile::desktop()};
+    auto home = std::make_shared<ViewController>();
+    auto window = harness.makeWindow(home);
+    auto form = std::make_shared<ViewController>();
+    home->present(form, false);
+    EXPECT_EQ(detail::resolvedPresentation(*form), ResolvedPresentation::formSheet);
+    EXPECT_EQ(harness.frameInWindow(*form->view()), (Rect{100, 100, 600, 800}));
+}
+
+} // namespace
