@@ -2,6 +2,12 @@
 # adding a file needs no edit here.
 function(tarvel_module name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  # A folder inside another module's folder may be a module of its own (kit/testing/media).
+  foreach(separate IN LISTS TARVEL_SEPARATE_MODULE_DIRS)
+    if(NOT separate STREQUAL dir)
+      list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${separate}/")
+    endif()
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   if(ARGN)

@@ -63,6 +63,7 @@ const char* systemFontFamily() { return "Inter"; }
 } // namespace kit::graphics
 
 #if defined(__SANITIZE_ADDRESS__)
-// fontconfig keeps caches of the faces it scanned without freeing them at exit; not ours to fix.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// fontconfig keeps caches of the faces it scanned without freeing them at exit; x265 (the test movies'
+// HEVC encoder) loses its frame filters' buffers when it closes. Neither is ours to fix.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libx265.so\n"; }
 #endif

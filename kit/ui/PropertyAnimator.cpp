@@ -3,6 +3,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Timer.h"
 #include "kit/graphics/Layer.h"
+#include "kit/ui/ViewLayer.h"
 #include "kit/ui/Window.h"
 
 #include <algorithm>
@@ -161,12 +162,53 @@ void PropertyAnimator::stopAnimation(bool withoutFinishing)
         state_ = State::stopped;
         return;
     }
-    // The frozen animations stay on their layers, so what is on screen stays where it is.
+    keepShownValues();
+    clearLayerAnimations();
     layerChanges_.clear();
     customChanges_.clear();
     pendingBlocks_.clear();
     fraction_ = 0;
     state_ = State::inactive;
+}
+
+namespace {
+
+// Makes what is shown the model value, for the properties that view changes animate; a view's layer is
+// set through its view, so that the view follows (auto layout sees a frame set by hand).
+void setModelValue(Layer& layer, const std::string& keyPath, const AnimationValue& value)
+{
+    auto* viewLayer = dynamic_cast<ViewLayer*>(&layer);
+    View* view = viewLayer ? viewLayer->view() : nullptr;
+    View::performWithoutAnimation([&] {
+        if (keyPath == "opacity" && std::holds_alternative<double>(value))
+            view ? view->setAlpha(std::get<double>(value)) : layer.setOpacity(std::get<double>(value));
+        else if (keyPath == "cornerRadius" && std::holds_alternative<double>(value))
+            view ? view->setCornerRadius(std::get<double>(value)) : layer.setCornerRadius(std::get<double>(value));
+        else if (keyPath == "position" && std::holds_alternative<Point>(value))
+            view ? view->setCenter(std::get<Point>(value)) : layer.setPosition(std::get<Point>(value));
+        else if (keyPath == "bounds" && std::holds_alternative<Rect>(value))
+            view ? view->setBounds(std::get<Rect>(value)) : layer.setBounds(std::get<Rect>(value));
+        else if (keyPath == "transform" && std::holds_alternative<AffineTransform>(value))
+            view ? view->setTransform(std::get<AffineTransform>(value))
+                 : layer.setTransform(std::get<AffineTransform>(value));
+        else if (keyPath == "backgroundColor" && std::holds_alternative<Color>(value))
+            view ? view->setBackgroundColor(std::get<Color>(value))
+                 : layer.setBackgroundColor(std::get<Color>(value));
+    });
+}
+
+} // namespace
+
+void PropertyAnimator::keepShownValues()
+{
+    double now = Clock::current().mediaTime();
+    for (const auto& change : layerChanges_) {
+        auto layer = change.layer.lock();
+        if (!layer)
+            continue;
+        if (auto shown = layer->presentationValue(change.keyPath, now))
+            setModelValue(*layer, change.keyPath, *shown);
+    }
 }
 
 void PropertyAnimator::finishAnimation(Position position)

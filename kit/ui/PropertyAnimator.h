@@ -56,6 +56,7 @@ private:
     void tick();
     void stopTimer();
     void clearLayerAnimations();
+    void keepShownValues();
     void finish(Position position);
 
     double duration_;

@@ -123,6 +123,14 @@ void View::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint)
 {
     if (!constraint || constraint->holder() == this)
         return;
+    auto holds = [&](const LayoutItem* item) {
+        if (!item)
+            return true;
+        const View* view = item->asView() ? item->asView() : item->layoutContainer();
+        return view && view->isDescendantOf(this);
+    };
+    KIT_ASSERT(holds(constraint->firstItem()) && holds(constraint->secondItem()),
+               "a view can hold only constraints between items inside it: " + constraint->description());
     if (constraint->holder())
         constraint->holder()->removeConstraint(constraint);
     constraints_.push_back(constraint);

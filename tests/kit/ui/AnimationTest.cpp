@@ -230,6 +230,27 @@ TEST_F(AnimationTest, AnimatedViewsLetTouchesPassUnlessAllowed)
     EXPECT_EQ(window->hitTest({50, 50}, nullptr), button.get());
 }
 
+TEST_F(AnimationTest, PropertyAnimatorStoppedWithoutFinishingLeavesValuesWhereTheyStand)
+{
+    auto box = std::make_shared<View>(Rect(0, 0, 10, 10));
+    root.addSubview(box);
+    bool completed = false;
+    auto animator = PropertyAnimator::make(1, AnimationCurve::linear, [&] {
+        box->setAlpha(0);
+        box->setCenter({105, 5});
+    });
+    animator->addCompletion([&](PropertyAnimator::Position) { completed = true; });
+    animator->setFractionComplete(0.4);
+    animator->stopAnimation(true);
+    EXPECT_EQ(animator->state(), PropertyAnimator::State::inactive);
+    EXPECT_FALSE(box->layer().hasAnimations());
+    EXPECT_NEAR(box->alpha(), 0.6, 1e-9);
+    EXPECT_NEAR(box->center().x, 45, 1e-9);
+    harness.advance(2);
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(window->isAnimating());
+}
+
 TEST_F(AnimationTest, LeavingTheWindowEndsRunningAnimations)
 {
     auto box = std::make_shared<View>(Rect(0, 0, 10, 10));

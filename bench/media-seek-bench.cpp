@@ -1,0 +1,226 @@
+// Exact-frame stills and scrubbing seeks on a 60-second 1080p movie, each against the work it cannot
+// avoid: decoding from the key frame before the time.
+//
+//   tarvel-bench-seek [--runs N] [--movie PATH]
+//
+// Without --movie the movie is written once (about a minute) into the user's cache folder.
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/media/Asset.h"
+#include "kit/media/ImageGenerator.h"
+#include "kit/media/Player.h"
+#include "kit/media/PlayerItem.h"
+#include "kit/media/ffmpeg/VideoDecoder.h"
+#include "kit/testing/media/FixtureMovieWriter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using kit::MediaTime;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double percentile95(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[std::min(values.size() - 1, values.size() * 95 / 100)];
+}
+
+std::string cachedMovie()
+{
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    fs::path folder = cache && *cache ? fs::path(cache) : fs::path(std::getenv("HOME")) / ".cache";
+    folder /= "tarvel/bench";
+    fs::create_directories(folder);
+    fs::path movie = folder / "seek-1080p-60s-v1.mov";
+    if (fs::exists(movie))
+        return movie.string();
+    std::printf("writing %s ...\n", movie.c_str());
+    kit::testing::MovieSpec spec;
+    spec.width = 1920;
+    spec.height = 1080;
+    spec.frameCount = 1800;
+    spec.keyFrameInterval = 60; // two seconds, as phones record
+    spec.textured = true;
+    spec.encoderThreads = 4;
+    fs::path partial = folder / "seek-1080p-60s.partial.mov";
+    auto written = kit::testing::writeFixtureMovie(partial.string(), spec);
+    if (!written) {
+        std::fprintf(stderr, "could not write the movie: %s\n", written.error().localizedDescription.c_str());
+        std::exit(1);
+    }
+    fs::rename(partial, movie);
+    return movie.string();
+}
+
+std::vector<MediaTime> thumbnailTimes(double duration)
+{
+    std::vector<MediaTime> times;
+    for (int i = 0; i < 14; ++i) // off the key frames, as a strip's times fall
+        times.push_back(MediaTime::makeWithSeconds(0.37 + i * (duration - 1) / 14, 1200));
+    return times;
+}
+
+double exactStills(const std::shared_ptr<kit::URLAsset>& asset, const std::vector<MediaTime>& times)
+{
+    auto start = Clock::now();
+    auto generator = kit::ImageGenerator::make(asset);
+    generator->setRequestedTimeToleranceBefore(MediaTime::zero());
+    generator->setRequestedTimeToleranceAfter(MediaTime::zero());
+    generator->setMaximumSize({224, 126});
+    std::mutex mutex;
+    std::condition_variable done;
+    size_t answered = 0, failed = 0;
+    generator->generateCGImagesAsynchronously(times, [&](MediaTime, kit::Image, MediaTime, kit::ImageGeneratorResult result,
+                                                         std::optional<kit::Error>) {
+        std::lock_guard lock(mutex);
+        ++answered;
+        failed += result != kit::ImageGeneratorResult::succeeded;
+        done.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    done.wait(lock, [&] { return answered == times.size(); });
+    if (failed)
+        std::fprintf(stderr, "%zu stills failed\n", failed);
+    return millisecondsSince(start);
+}
+
+// Decoding alone, from the key frame at or before each time up to the frame shown at it.
+double decodeFromKeyFrame(kit::ffmpeg::VideoDecoder& decoder, const MediaTime& time)
+{
+    auto start = Clock::now();
+    if (!decoder.seekToKeyFrame(time))
+        return 0;
+    for (;;) {
+        auto frame = decoder.nextFrame();
+        if (!frame || !frame.value() || frame.value()->time >= time)
+            break;
+    }
+    return millisecondsSince(start);
+}
+
+double keyFrameBaseline(const std::string& path, const std::vector<MediaTime>& times)
+{
+    auto start = Clock::now();
+    auto decoder = kit::ffmpeg::VideoDecoder::open(path);
+    if (!decoder)
+        return 0;
+    for (const auto& time : times)
+        decodeFromKeyFrame(*decoder.value(), time);
+    return millisecondsSince(start);
+}
+
+// A finger dragging across 4 s of the movie, 15 updates a second of movie time.
+std::vector<MediaTime> scrubTimes(double from)
+{
+    std::vector<MediaTime> times;
+    for (int k = 0; k < 60; ++k)
+        times.push_back(MediaTime::makeWithSeconds(from + k / 15.0, 600));
+    return times;
+}
+
+std::vector<double> playerSeekLatencies(kit::Player& player, const std::vector<MediaTime>& times)
+{
+    std::vector<double> latencies;
+    for (const auto& time : times) {
+        auto start = Clock::now();
+        bool finished = false;
+        player.seek(time, MediaTime::zero(), MediaTime::zero(), [&](bool) { finished = true; });
+        kit::RunLoop::main().runUntil([&] { return finished; }, 30);
+        (void)player.currentFrame();
+        latencies.push_back(millisecondsSince(start));
+    }
+    return latencies;
+}
+
+std::vector<double> baselineLatencies(const std::string& path, const std::vector<MediaTime>& times)
+{
+    auto decoder = kit::ffmpeg::VideoDecoder::open(path);
+    std::vector<double> latencies;
+    if (!decoder)
+        return latencies;
+    for (const auto& time : times)
+        latencies.push_back(decodeFromKeyFrame(*decoder.value(), time));
+    return latencies;
+}
+
+void reportStills(const std::shared_ptr<kit::URLAsset>& asset, int runs)
+{
+    auto times = thumbnailTimes(asset->duration().seconds());
+    std::vector<double> stills, baseline;
+    for (int run = 0; run < runs; ++run) { // alternating, so that both see the same machine load
+        stills.push_back(exactStills(asset, times));
+        baseline.push_back(keyFrameBaseline(asset->path(), times));
+    }
+    double s = median(stills), b = median(baseline);
+    std::printf("14 exact stills (224 x 126):         %8.1f ms  (%.1f ms each)\n", s, s / 14);
+    std::printf("decoding from the key frames before: %8.1f ms  (%.1f ms each)\n", b, b / 14);
+    std::printf("ratio:                               %8.2f\n\n", b > 0 ? s / b : 0);
+}
+
+void reportScrubbing(const std::shared_ptr<kit::URLAsset>& asset, int runs)
+{
+    kit::RunLoop::main().adoptCurrentThreadAsMain();
+    std::vector<double> player, baseline;
+    for (int run = 0; run < runs; ++run) {
+        auto times = scrubTimes(10.3 + run * 7);
+        auto instance = kit::Player::make(kit::PlayerItem::make(asset));
+        auto seeks = playerSeekLatencies(*instance, times);
+        player.insert(player.end(), seeks.begin(), seeks.end());
+        auto base = baselineLatencies(asset->path(), times);
+        baseline.insert(baseline.end(), base.begin(), base.end());
+    }
+    std::printf("scrubbing, exact seeks of the player (1920 x 1080 frames):\n");
+    std::printf("  seek to frame shown:               median %6.1f ms, 95th percentile %6.1f ms\n", median(player),
+                percentile95(player));
+    std::printf("  decoding from the key frame before: median %6.1f ms, 95th percentile %6.1f ms\n", median(baseline),
+                percentile95(baseline));
+    std::printf("  ratio of medians:                   %6.2f\n", median(baseline) > 0 ? median(player) / median(baseline) : 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = 5;
+    std::string movie;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string option = argv[i];
+        if (option == "--runs")
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (option == "--movie")
+            movie = argv[i + 1];
+    }
+    if (movie.empty())
+        movie = cachedMovie();
+    auto asset = kit::URLAsset::make(movie);
+    if (!asset->isReadable()) {
+        std::fprintf(stderr, "cannot read %s\n", movie.c_str());
+        return 1;
+    }
+    std::printf("%s: %.1f s, median of %d runs\n\n", movie.c_str(), asset->duration().seconds(), runs);
+    reportStills(asset, runs);
+    reportScrubbing(asset, runs);
+    return 0;
+}

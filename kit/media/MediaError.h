@@ -1,0 +1,35 @@
+#pragma once
+
+#include "kit/foundation/Result.h"
+
+#include <string>
+
+namespace kit {
+
+inline constexpr const char* mediaErrorDomain = "kit.media";
+
+// The failures media reading and writing report, one code per kind the caller may act on.
+enum class MediaErrorCode : long {
+    unknown = 1,
+    fileNotFound,
+    permissionDenied,
+    fileFormatNotRecognized, // not a movie, or a container we do not read
+    damagedFile,             // a movie whose data is truncated or corrupt
+    noVideoTrack,
+    decoderNotFound,
+    decodeFailed,
+    noFrameAtTime,           // nothing to show at the requested time (before the start, past the end)
+    cancelled,
+    timedOut,
+    outOfMemory,
+    diskFull,
+    ioFailed,
+    encoderNotFound,
+    encodeFailed,
+};
+
+Error mediaError(MediaErrorCode code, std::string description);
+// The code of an error of the media domain; `unknown` for errors of other domains.
+MediaErrorCode mediaErrorCode(const Error& error);
+
+} // namespace kit

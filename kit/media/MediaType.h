@@ -1,0 +1,7 @@
+#pragma once
+
+namespace kit {
+
+enum class MediaType { video, audio };
+
+} // namespace kit

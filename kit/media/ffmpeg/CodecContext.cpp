@@ -1,0 +1,86 @@
+#include "kit/media/ffmpeg/CodecContext.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <algorithm>
+#include <thread>
+
+namespace kit::ffmpeg {
+
+namespace {
+
+int threadCount(int requested)
+{
+    if (requested > 0)
+        return requested;
+    // More threads add frames of delay and memory for little gain at the sizes phones record.
+    int hardware = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(hardware, 1, 4);
+}
+
+} // namespace
+
+Result<std::unique_ptr<CodecContext>> CodecContext::openDecoder(const AVCodecParameters& parameters,
+                                                                DecoderOptions options)
+{
+    const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
+    if (!codec)
+        return mediaError(MediaErrorCode::decoderNotFound,
+                          std::string("No decoder for ") + avcodec_get_name(parameters.codec_id));
+    AVCodecContext* raw = avcodec_alloc_context3(codec);
+    if (!raw)
+        return mediaError(MediaErrorCode::outOfMemory, "Could not allocate a decoder");
+    std::unique_ptr<CodecContext> context(new CodecContext(raw));
+    int status = avcodec_parameters_to_context(raw, &parameters);
+    if (status < 0)
+        return errorFromAVError(status, "Could not configure the decoder");
+    raw->thread_count = threadCount(options.threads);
+    raw->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    status = avcodec_open2(raw, codec, nullptr);
+    if (status < 0)
+        return errorFromAVError(status, "Could not open the decoder");
+    return context;
+}
+
+CodecContext::~CodecContext()
+{
+    avcodec_free_context(&context_);
+}
+
+Result<StreamStatus> CodecContext::sendPacket(const AVPacket* packet)
+{
+    int status = avcodec_send_packet(context_, packet);
+    if (status == AVERROR(EAGAIN))
+        return StreamStatus::full;
+    if (status == AVERROR_EOF)
+        return StreamStatus::finished;
+    if (status < 0)
+        return errorFromAVError(status, "Could not decode");
+    return StreamStatus::ready;
+}
+
+Result<StreamStatus> CodecContext::receiveFrame(AVFrame* frame)
+{
+    int status = avcodec_receive_frame(context_, frame);
+    if (status == AVERROR(EAGAIN))
+        return StreamStatus::needsInput;
+    if (status == AVERROR_EOF)
+        return StreamStatus::finished;
+    if (status < 0)
+        return errorFromAVError(status, "Could not decode");
+    return StreamStatus::ready;
+}
+
+void CodecContext::flush()
+{
+    avcodec_flush_buffers(context_);
+}
+
+void CodecContext::setSkipsNonReferenceFrames(bool skips)
+{
+    context_->skip_frame = skips ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+}
+
+} // namespace kit::ffmpeg

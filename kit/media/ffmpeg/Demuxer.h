@@ -1,0 +1,48 @@
+#pragma once
+
+#include "kit/foundation/Result.h"
+#include "kit/media/MediaType.h"
+#include "kit/media/ffmpeg/InputFormat.h"
+#include "kit/media/ffmpeg/Packet.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct AVStream;
+
+namespace kit::ffmpeg {
+
+// Reads the packets of a movie file, stream by stream, in file order.
+//
+//   auto demuxer = Demuxer::open(path);           // probes with bounded limits
+//   demuxer->selectStreams({videoIndex});          // the others are skipped inside FFmpeg
+//   while (demuxer->readPacket(packet).value()) …  // false at the end of the file
+//
+// `seekToKeyFrame` positions reading at the key frame at or before a timestamp. Not thread-safe, except
+// `cancel()`, which ends a blocking read from any thread.
+class Demuxer {
+public:
+    static Result<std::unique_ptr<Demuxer>> open(const std::string& path);
+
+    AVFormatContext* format() const { return input_->get(); }
+    int streamCount() const;
+    AVStream* stream(int index) const;
+    // Streams of the type whose codec parameters are usable (a known codec, a picture size for video),
+    // in file order.
+    std::vector<int> streams(MediaType type) const;
+
+    void selectStreams(const std::vector<int>& indexes);
+    // The next packet of a selected stream; false at the end of the file.
+    Result<bool> readPacket(Packet& packet);
+    // In the stream's time base.
+    Result<void> seekToKeyFrame(int streamIndex, int64_t timestamp);
+
+    void cancel() { input_->cancel(); }
+
+private:
+    explicit Demuxer(std::unique_ptr<InputFormat> input) : input_(std::move(input)) {}
+    std::unique_ptr<InputFormat> input_;
+};
+
+} // namespace kit::ffmpeg

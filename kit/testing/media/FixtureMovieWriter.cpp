@@ -1,0 +1,377 @@
+#include "kit/testing/media/FixtureMovieWriter.h"
+
+#include "kit/media/MediaError.h"
+#include "kit/testing/media/FrameNumber.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
+#include <libavutil/opt.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace kit::testing {
+
+namespace {
+
+Error failure(int status, const std::string& what)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(status, text, sizeof text);
+    return mediaError(MediaErrorCode::encodeFailed, what + ": " + text);
+}
+
+struct CodecDeleter {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameDeleter {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+using CodecPointer = std::unique_ptr<AVCodecContext, CodecDeleter>;
+using FramePointer = std::unique_ptr<AVFrame, FrameDeleter>;
+using PacketPointer = std::unique_ptr<AVPacket, PacketDeleter>;
+
+// The display matrix of a clockwise turn, with the translation that keeps the turned picture at the
+// origin, as phones write it.
+void setRotation(int32_t matrix[9], int rotation, int width, int height)
+{
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    switch (rotation) {
+    case 90: a = 0, b = 1, c = -1, d = 0, tx = height; break;
+    case 180: a = -1, d = -1, tx = width, ty = height; break;
+    case 270: a = 0, b = -1, c = 1, d = 0, ty = width; break;
+    default: break;
+    }
+    const double fixed = 65536;
+    int32_t values[9] = {int32_t(a * fixed), int32_t(b * fixed), 0, int32_t(c * fixed), int32_t(d * fixed), 0,
+                         int32_t(tx * fixed), int32_t(ty * fixed), 1 << 30};
+    std::copy(std::begin(values), std::end(values), matrix);
+}
+
+struct Levels {
+    int black, white, gray, neutral;
+    int redY, redU, redV;
+};
+
+Levels levelsFor(int bitDepth)
+{
+    int s = 1 << (bitDepth - 8);
+    return {16 * s, 235 * s, 126 * s, 128 * s, 63 * s, 102 * s, 240 * s};
+}
+
+template <class Sample>
+void fillPlane(AVFrame& frame, int plane, int width, int height, Sample value)
+{
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<Sample*>(frame.data[plane] + y * frame.linesize[plane]);
+        std::fill(row, row + width, value);
+    }
+}
+
+template <class Sample>
+void fillRect(AVFrame& frame, int plane, int x0, int y0, int x1, int y1, Sample value)
+{
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<Sample*>(frame.data[plane] + y * frame.linesize[plane]);
+        std::fill(row + x0, row + x1, value);
+    }
+}
+
+// Waves that drift with the frame number, plus a little fixed-pattern noise.
+template <class Sample>
+void paintTexture(AVFrame& frame, int number, int bitDepth)
+{
+    static const std::vector<int> waves = [] {
+        std::vector<int> table(4096);
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = int(40 * std::sin(double(i) * 2 * std::numbers::pi / 97));
+        return table;
+    }();
+    uint32_t seed = 12345;
+    int shift = bitDepth - 8;
+    for (int y = 0; y < frame.height; ++y) {
+        auto* row = reinterpret_cast<Sample*>(frame.data[0] + y * frame.linesize[0]);
+        int vertical = waves[(y + number) % waves.size()];
+        for (int x = 0; x < frame.width; ++x) {
+            seed = seed * 1664525 + 1013904223;
+            int noise = int(seed >> 28) - 8;
+            int value = 126 + waves[(x + 3 * number) % waves.size()] + vertical / 2 + noise;
+            row[x] = Sample(std::clamp(value, 16, 235) << shift);
+        }
+    }
+}
+
+template <class Sample>
+void paintNumber(AVFrame& frame, int number, const Levels& levels, bool textured, int bitDepth)
+{
+    int w = frame.width, h = frame.height, cw = (w + 1) / 2, ch = (h + 1) / 2;
+    if (textured)
+        paintTexture<Sample>(frame, number, bitDepth);
+    else
+        fillPlane<Sample>(frame, 0, w, h, levels.gray);
+    fillPlane<Sample>(frame, 1, cw, ch, levels.neutral);
+    fillPlane<Sample>(frame, 2, cw, ch, levels.neutral);
+    int top = int(h * frameCode::bandTop), bottom = int(h * frameCode::bandBottom);
+    for (int cell = 0; cell < frameCode::cells; ++cell) {
+        bool white = cell == 0;
+        if (cell > 0 && cell <= frameCode::bits)
+            white = (number >> (frameCode::bits - cell)) & 1;
+        int x0 = w * cell / frameCode::cells, x1 = w * (cell + 1) / frameCode::cells;
+        fillRect<Sample>(frame, 0, x0, top, x1, bottom, white ? levels.white : levels.black);
+    }
+    int side = int(std::min(w, h) * frameCode::markerFraction) & ~1;
+    fillRect<Sample>(frame, 0, 0, 0, side, side, levels.redY);
+    fillRect<Sample>(frame, 1, 0, 0, side / 2, side / 2, levels.redU);
+    fillRect<Sample>(frame, 2, 0, 0, side / 2, side / 2, levels.redV);
+}
+
+class FixtureWriter {
+public:
+    FixtureWriter(const std::string& path, const MovieSpec& spec) : path_(path), spec_(spec) {}
+    ~FixtureWriter()
+    {
+        if (format_ && !(format_->oformat->flags & AVFMT_NOFILE))
+            avio_closep(&format_->pb);
+        avformat_free_context(format_);
+    }
+
+    Result<void> write()
+    {
+        int status = avformat_alloc_output_context2(&format_, nullptr, "mov", path_.c_str());
+        if (status < 0)
+            return failure(status, "Could not create the movie");
+        if (spec_.video)
+            if (auto opened = openVideo(); !opened)
+                return opened;
+        if (spec_.sound)
+            if (auto opened = openAudio(); !opened)
+                return opened;
+        if (auto started = start(); !started)
+            return started;
+        if (auto written = writeFrames(); !written)
+            return written;
+        status = av_write_trailer(format_);
+        if (status < 0)
+            return failure(status, "Could not finish the movie");
+        return Result<void>::success();
+    }
+
+private:
+    Result<void> openVideo()
+    {
+        bool hevc = spec_.codec == FixtureCodec::hevc10;
+        const AVCodec* codec = avcodec_find_encoder_by_name(hevc ? "libx265" : "libx264");
+        if (!codec)
+            return mediaError(MediaErrorCode::encoderNotFound, "No H.264/HEVC encoder");
+        video_.reset(avcodec_alloc_context3(codec));
+        AVCodecContext& c = *video_;
+        c.width = spec_.width;
+        c.height = spec_.height;
+        c.pix_fmt = hevc ? AV_PIX_FMT_YUV420P10LE : AV_PIX_FMT_YUV420P;
+        c.time_base = spec_.variableFrameRate ? AVRational{1, 600}
+                                              : AVRational{spec_.frameRateDenominator, spec_.frameRateNumerator};
+        c.framerate = {spec_.frameRateNumerator, spec_.frameRateDenominator};
+        c.gop_size = spec_.keyFrameInterval;
+        // QuickTime takes a track's end from its last packet in decode order; without reordering that is
+        // the last frame, whose duration varies here.
+        c.max_b_frames = spec_.variableFrameRate ? 0 : 2;
+        c.thread_count = spec_.encoderThreads;
+        setColour(c);
+        if (format_->oformat->flags & AVFMT_GLOBALHEADER)
+            c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        std::string keyFrames = "keyint=" + std::to_string(spec_.keyFrameInterval)
+                                + ":min-keyint=" + std::to_string(spec_.keyFrameInterval) + ":scenecut=0";
+        if (hevc) {
+            av_opt_set(c.priv_data, "preset", "ultrafast", 0);
+            av_opt_set(c.priv_data, "x265-params", (keyFrames + ":open-gop=0:log-level=error").c_str(), 0);
+            c.codec_tag = MKTAG('h', 'v', 'c', '1');
+        } else {
+            av_opt_set(c.priv_data, "preset", "veryfast", 0);
+            av_opt_set(c.priv_data, "x264-params", keyFrames.c_str(), 0);
+        }
+        av_opt_set_double(c.priv_data, "crf", 18, 0);
+        int status = avcodec_open2(&c, codec, nullptr);
+        if (status < 0)
+            return failure(status, "Could not open the video encoder");
+        videoStream_ = avformat_new_stream(format_, nullptr);
+        avcodec_parameters_from_context(videoStream_->codecpar, &c);
+        videoStream_->time_base = c.time_base;
+        if (spec_.rotation != 0) {
+            auto* matrix = reinterpret_cast<int32_t*>(
+                av_stream_new_side_data(videoStream_, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+            setRotation(matrix, spec_.rotation, spec_.width, spec_.height);
+        }
+        return Result<void>::success();
+    }
+
+    void setColour(AVCodecContext& c) const
+    {
+        c.color_range = AVCOL_RANGE_MPEG;
+        if (spec_.color == FixtureColor::bt709) {
+            c.color_primaries = AVCOL_PRI_BT709;
+            c.color_trc = AVCOL_TRC_BT709;
+            c.colorspace = AVCOL_SPC_BT709;
+            return;
+        }
+        c.color_primaries = AVCOL_PRI_BT2020;
+        c.colorspace = AVCOL_SPC_BT2020_NCL;
+        c.color_trc = spec_.color == FixtureColor::pq ? AVCOL_TRC_SMPTE2084 : AVCOL_TRC_ARIB_STD_B67;
+    }
+
+    Result<void> openAudio()
+    {
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (!codec)
+            return mediaError(MediaErrorCode::encoderNotFound, "No AAC encoder");
+        audio_.reset(avcodec_alloc_context3(codec));
+        AVCodecContext& c = *audio_;
+        c.sample_fmt = AV_SAMPLE_FMT_FLTP;
+        c.sample_rate = 44100;
+        av_channel_layout_default(&c.ch_layout, 1);
+        c.bit_rate = 64000;
+        c.time_base = {1, c.sample_rate};
+        if (format_->oformat->flags & AVFMT_GLOBALHEADER)
+            c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        int status = avcodec_open2(&c, codec, nullptr);
+        if (status < 0)
+            return failure(status, "Could not open the audio encoder");
+        audioStream_ = avformat_new_stream(format_, nullptr);
+        avcodec_parameters_from_context(audioStream_->codecpar, &c);
+        audioStream_->time_base = c.time_base;
+        return Result<void>::success();
+    }
+
+    Result<void> start()
+    {
+        int status = avio_open(&format_->pb, path_.c_str(), AVIO_FLAG_WRITE);
+        if (status < 0)
+            return failure(status, "Could not create the movie file");
+        AVDictionary* options = nullptr;
+        if (spec_.moovFirst)
+            av_dict_set(&options, "movflags", "faststart", 0);
+        status = avformat_write_header(format_, &options);
+        av_dict_free(&options);
+        if (status < 0)
+            return failure(status, "Could not write the movie header");
+        return Result<void>::success();
+    }
+
+    Result<void> writeFrames()
+    {
+        double end = spec_.video ? spec_.duration().seconds() : 1.0;
+        if (spec_.video) {
+            for (int i = 0; i < spec_.frameCount; ++i) {
+                if (auto sound = writeAudioUntil(spec_.frameTime(i).seconds()); !sound)
+                    return sound;
+                if (auto picture = writeVideoFrame(i); !picture)
+                    return picture;
+            }
+            if (auto flushed = encode(video_.get(), videoStream_, nullptr); !flushed)
+                return flushed;
+        }
+        if (auto sound = writeAudioUntil(end); !sound)
+            return sound;
+        if (audio_)
+            return encode(audio_.get(), audioStream_, nullptr);
+        return Result<void>::success();
+    }
+
+    Result<void> writeVideoFrame(int index)
+    {
+        FramePointer frame(av_frame_alloc());
+        frame->format = video_->pix_fmt;
+        frame->width = video_->width;
+        frame->height = video_->height;
+        av_frame_get_buffer(frame.get(), 0);
+        if (spec_.codec == FixtureCodec::hevc10)
+            paintNumber<uint16_t>(*frame, index, levelsFor(10), spec_.textured, 10);
+        else
+            paintNumber<uint8_t>(*frame, index, levelsFor(8), spec_.textured, 8);
+        if (spec_.variableFrameRate) {
+            frame->pts = spec_.frameTime(index).convertScale(600).value;
+            durations_[frame->pts] = spec_.frameTime(index + 1).convertScale(600).value - frame->pts;
+        } else {
+            frame->pts = index;
+            durations_[frame->pts] = 1;
+        }
+        return encode(video_.get(), videoStream_, frame.get());
+    }
+
+    Result<void> writeAudioUntil(double seconds)
+    {
+        if (!audio_)
+            return Result<void>::success();
+        const int rate = audio_->sample_rate, size = audio_->frame_size;
+        while (audioSamples_ < seconds * rate) {
+            FramePointer frame(av_frame_alloc());
+            frame->format = audio_->sample_fmt;
+            frame->nb_samples = size;
+            frame->sample_rate = rate;
+            av_channel_layout_copy(&frame->ch_layout, &audio_->ch_layout);
+            av_frame_get_buffer(frame.get(), 0);
+            auto* samples = reinterpret_cast<float*>(frame->data[0]);
+            for (int i = 0; i < size; ++i)
+                samples[i] = float(0.3 * std::sin(2 * std::numbers::pi * 440 * double(audioSamples_ + i) / rate));
+            frame->pts = audioSamples_;
+            audioSamples_ += size;
+            if (auto encoded = encode(audio_.get(), audioStream_, frame.get()); !encoded)
+                return encoded;
+        }
+        return Result<void>::success();
+    }
+
+    Result<void> encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame)
+    {
+        int status = avcodec_send_frame(codec, frame);
+        if (status < 0)
+            return failure(status, "Could not encode");
+        PacketPointer packet(av_packet_alloc());
+        for (;;) {
+            status = avcodec_receive_packet(codec, packet.get());
+            if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
+                return Result<void>::success();
+            if (status < 0)
+                return failure(status, "Could not encode");
+            // The last frame's duration is the movie's end; encoders leave it to the muxer to guess.
+            if (codec == video_.get() && durations_.count(packet->pts))
+                packet->duration = durations_[packet->pts];
+            av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            status = av_interleaved_write_frame(format_, packet.get());
+            if (status < 0)
+                return failure(status, "Could not write the movie");
+        }
+    }
+
+    std::string path_;
+    MovieSpec spec_;
+    AVFormatContext* format_ = nullptr;
+    CodecPointer video_;
+    CodecPointer audio_;
+    AVStream* videoStream_ = nullptr;
+    AVStream* audioStream_ = nullptr;
+    int64_t audioSamples_ = 0;
+    std::map<int64_t, int64_t> durations_;
+};
+
+} // namespace
+
+Result<void> writeFixtureMovie(const std::string& path, const MovieSpec& spec)
+{
+    av_log_set_level(AV_LOG_FATAL); // the encoders' statistics would fill the test logs
+    return FixtureWriter(path, spec).write();
+}
+
+} // namespace kit::testing
