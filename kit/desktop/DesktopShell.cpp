@@ -1,5 +1,6 @@
 #include "kit/desktop/DesktopShell.h"
 
+#include "kit/desktop/ColorDialogPresenter.h"
 #include "kit/desktop/DesktopAppearance.h"
 #include "kit/desktop/RunLoopDriver.h"
 #include "kit/desktop/WindowInputTarget.h"
@@ -56,9 +57,13 @@ bool isDueNow()
 
 DesktopShell::DesktopShell(ApplicationInfo info)
     : info_(std::move(info)), appearance_(std::make_unique<DesktopAppearance>()),
-      driver_(std::make_unique<RunLoopDriver>([this] { afterTurn(); }))
+      driver_(std::make_unique<RunLoopDriver>([this] { afterTurn(); })),
+      colorDialogs_(std::make_unique<ColorDialogPresenter>())
 {
     setApplicationIcon();
+    ColorPicker::setPresenter([this](const ColorPickerRequest& request, ColorPicker::Completion completion) {
+        colorDialogs_->present(widgets_.empty() ? nullptr : widgets_.front().get(), request, std::move(completion));
+    });
 }
 
 DesktopShell::~DesktopShell() { shutDown(); }
@@ -155,6 +160,8 @@ bool DesktopShell::shutDown()
 {
     if (!shutDown_) {
         shutDown_ = true;
+        ColorPicker::setPresenter({});
+        colorDialogs_->cancel();
         widgets_.clear();
         for (const auto& scene : Application::shared().connectedScenes()) {
             SceneDelegate* delegate = scene->delegate();

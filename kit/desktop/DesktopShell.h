@@ -10,13 +10,14 @@
 
 namespace kit::desktop {
 
+class ColorDialogPresenter;
 class DesktopAppearance;
 class RunLoopDriver;
 class WindowWidget;
 
 // The application on the desktop, inside a running Qt application object: it launches the kit application,
 // drives kit's run loop, gives every visible kit window a real window, follows the desktop's appearance,
-// and performs what later launches ask for. Main thread only.
+// answers colour requests with the desktop's colour dialog and performs what later launches ask for. Main thread only.
 class DesktopShell {
 public:
     explicit DesktopShell(ApplicationInfo info);
@@ -35,6 +36,7 @@ public:
     bool handleInstanceRequest(const InstanceRequest& request);
 
     std::vector<WindowWidget*> widgets() const;
+    ColorDialogPresenter& colorDialogs() { return *colorDialogs_; }
     WindowWidget* widgetFor(const Window& window) const;
 
     // The scene resigns, enters the background and disconnects, the windows close, pending work is dropped
@@ -51,6 +53,7 @@ private:
     ApplicationInfo info_;
     std::unique_ptr<DesktopAppearance> appearance_;
     std::unique_ptr<RunLoopDriver> driver_;
+    std::unique_ptr<ColorDialogPresenter> colorDialogs_;
     std::vector<std::unique_ptr<WindowWidget>> widgets_;
     std::function<void()> readyHandler_;
     bool launched_ = false;

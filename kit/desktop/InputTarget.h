@@ -1,18 +1,27 @@
 #pragma once
 
 #include "kit/graphics/Geometry.h"
+#include "kit/ui/Touch.h"
 
 #include <string>
 
 namespace kit::desktop {
 
-enum class TouchPhase { began, moved, ended, cancelled };
-
 // Keys that edit or move rather than type.
-enum class KeyCommand { deleteBackward, deleteForward, insertNewline, insertTab, insertBacktab, moveLeft, moveRight, moveUp, moveDown };
+enum class KeyCommand {
+    deleteBackward,
+    deleteForward,
+    insertNewline,
+    insertTab,
+    insertBacktab,
+    moveLeft,
+    moveRight,
+    moveUp,
+    moveDown,
+};
 
-// Where the shell's input goes: one touch driven by the mouse, text and editing keys for the first
-// responder, and wheel scrolling. Locations are in the window's points.
+// Where the shell's input goes: one touch driven by the mouse (began, moved, ended or cancelled), text and
+// editing keys for the first responder, and wheel scrolling. Locations are in the window's points.
 class InputTarget {
 public:
     virtual ~InputTarget() = default;

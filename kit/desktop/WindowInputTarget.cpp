@@ -1,23 +1,58 @@
 #include "kit/desktop/WindowInputTarget.h"
 
+#include "kit/ui/Keyboard.h"
+#include "kit/ui/TouchDispatcher.h"
 #include "kit/ui/Window.h"
 
 namespace kit::desktop {
 
-// FIXME: kit's touches, first responder text input and scroll views are not there yet; each entry point
-// below becomes a call into the window once they are.
-
 void WindowInputTarget::touch(TouchPhase phase, Point location)
 {
-    (void)phase, (void)location;
+    auto window = window_.lock();
+    if (!window)
+        return;
+    TouchDispatcher& dispatcher = TouchDispatcher::shared();
+    switch (phase) {
+    case TouchPhase::began:
+        window->layoutWindow(); // hit testing sees what is on screen
+        dispatcher.touchBegan(*window, location);
+        break;
+    case TouchPhase::moved:
+        dispatcher.touchMoved(location);
+        break;
+    case TouchPhase::ended:
+        dispatcher.touchEnded(location);
+        break;
+    case TouchPhase::cancelled:
+        dispatcher.touchCancelled();
+        break;
+    case TouchPhase::stationary:
+        break;
+    }
 }
 
-void WindowInputTarget::insertText(const std::string& text) { (void)text; }
+void WindowInputTarget::insertText(const std::string& text) { Keyboard::insertText(text); }
 
-void WindowInputTarget::keyCommand(KeyCommand command) { (void)command; }
+// kit's text inputs keep no caret of their own to move and have no forward delete; like the phone's keys,
+// only typing, backspace and return reach them.
+void WindowInputTarget::keyCommand(KeyCommand command)
+{
+    switch (command) {
+    case KeyCommand::deleteBackward:
+        Keyboard::deleteBackward();
+        break;
+    case KeyCommand::insertNewline:
+        Keyboard::pressReturn();
+        break;
+    default:
+        break;
+    }
+}
 
-bool WindowInputTarget::isEditingText() const { return false; }
+bool WindowInputTarget::isEditingText() const { return Keyboard::activeInput() != nullptr; }
 
+// FIXME: kit has no scroll view yet; the wheel moves the content offset of the one under `location` once
+// it does.
 void WindowInputTarget::scroll(Point location, Point delta)
 {
     (void)location, (void)delta;

@@ -23,7 +23,7 @@ Point scrollDelta(const QWheelEvent& event)
 {
     // Wheel deltas count upwards; the content moves towards its end as the wheel turns down.
     if (!event.pixelDelta().isNull())
-        return {-double(event.pixelDelta().x()), -double(event.pixelDelta().y())};
+        return {double(-event.pixelDelta().x()), double(-event.pixelDelta().y())};
     QPoint angle = event.angleDelta();
     return {-angle.x() / 120.0 * pointsPerWheelNotch, -angle.y() / 120.0 * pointsPerWheelNotch};
 }
@@ -68,6 +68,7 @@ const Image& WindowWidget::picture()
         if (auto window = window_.lock())
             picture_ = window->render();
         needsRender_ = false;
+        ++renderCount_;
     }
     return picture_;
 }
@@ -105,10 +106,8 @@ void WindowWidget::mousePressEvent(QMouseEvent* event)
 
 void WindowWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!(event->buttons() & Qt::LeftButton)) {
-        mouse_.cancel();
+    if (!(event->buttons() & Qt::LeftButton))
         return;
-    }
     mouse_.moved(pointOf(event->position()), isInside(event->position()));
 }
 

@@ -30,6 +30,8 @@ public:
     // Brings the window to the front (a second launch asked for it).
     void raiseToFront();
     int paintCount() const { return paintCount_; }
+    int renderCount() const { return renderCount_; }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,7 +43,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void wheelEvent(QWheelEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool event(QEvent* event) override;
@@ -57,6 +58,7 @@ private:
     Image picture_;
     bool needsRender_ = true;
     int paintCount_ = 0;
+    int renderCount_ = 0;
 };
 
 } // namespace kit::desktop

@@ -3,10 +3,8 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/services/URLScheme.h"
 
-#include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace kit {
 
@@ -55,8 +53,10 @@ bool DesktopURLOpener::desktopHasHandler(const std::string& scheme)
 
 bool DesktopURLOpener::launchDesktopHandler(const URL& url)
 {
-    QUrl qurl(QString::fromStdString(url.absoluteString()), QUrl::StrictMode);
-    return qurl.isValid() && QDesktopServices::openUrl(qurl);
+    QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgOpen.isEmpty())
+        return false;
+    return QProcess::startDetached(xdgOpen, {QString::fromStdString(url.absoluteString())});
 }
 
 bool DesktopURLOpener::canOpenURL(const URL& url)

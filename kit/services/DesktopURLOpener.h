@@ -8,10 +8,11 @@
 
 namespace kit {
 
-// Opens URLs with the desktop's handlers (xdg-open, through Qt's desktop services). A scheme can be opened
-// when the desktop names a default handler for it (xdg-mime's x-scheme-handler/<scheme>); without
-// xdg-mime, http, https and mailto can be when xdg-open exists. The URL reaches the handler as one
-// argument, never through a shell.
+// Opens URLs with the desktop's handlers: xdg-open, started directly with the URL as its one argument, never
+// through a shell. A scheme can be opened when the desktop names a default handler for it (xdg-mime's
+// x-scheme-handler/<scheme>); without xdg-mime, http, https and mailto can be when xdg-open exists.
+// xdg-open rather than Qt's desktop services, so that what opens is what `canOpenURL` asked about: Qt would
+// fall back on guessing browsers, and has no services at all on its display-less platforms.
 class DesktopURLOpener final : public URLOpener {
 public:
     using HandlerLookup = std::function<bool(const std::string& scheme)>;

@@ -1,0 +1,120 @@
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+// The built program, started as a user would: its own home, config, cache and runtime folders.
+class TarvelProcessTest : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    std::vector<std::unique_ptr<QProcess>> running;
+
+    TarvelProcessTest()
+    {
+        QString runtime = home.path() + "/runtime";
+        std::filesystem::create_directories(runtime.toStdString());
+        std::filesystem::permissions(runtime.toStdString(), std::filesystem::perms::owner_all);
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+        environment.insert("XDG_CACHE_HOME", home.path() + "/.cache");
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+    }
+    ~TarvelProcessTest() override
+    {
+        for (auto& process : running) {
+            process->terminate();
+            if (!process->waitForFinished(5000))
+                process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+
+    QString socketPath() const { return environment.value("XDG_RUNTIME_DIR") + "/tarvel.instance"; }
+
+    QProcess& start(const QStringList& arguments)
+    {
+        running.push_back(std::make_unique<QProcess>());
+        QProcess& process = *running.back();
+        process.setProcessEnvironment(environment);
+        process.start(TARVEL_EXECUTABLE, arguments);
+        EXPECT_TRUE(process.waitForStarted(5000));
+        return process;
+    }
+
+    struct Finished {
+        int status = -1;
+        std::string output;
+        std::string errors;
+    };
+    Finished run(const QStringList& arguments, int timeoutMs = 30000)
+    {
+        QProcess& process = start(arguments);
+        bool finished = process.waitForFinished(timeoutMs);
+        EXPECT_TRUE(finished) << "tarvel " << arguments.join(' ').toStdString() << " did not end";
+        Finished result;
+        if (finished && process.exitStatus() == QProcess::NormalExit)
+            result.status = process.exitCode();
+        result.output = process.readAllStandardOutput().toStdString();
+        result.errors = process.readAllStandardError().toStdString();
+        return result;
+    }
+};
+
+TEST_F(TarvelProcessTest, WithoutADisplayItSaysSoAndExitsWithAnError)
+{
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    Finished result = run({});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.errors.find("Tarvel needs a graphical display (X11 or Wayland); none was found."), std::string::npos)
+        << result.errors;
+}
+
+TEST_F(TarvelProcessTest, OpensItsWindowShowsTheRootScreenAndQuitsWhenItCloses)
+{
+    QString screenshot = home.path() + "/window.png";
+    Finished result = run({"--screenshot", screenshot});
+    EXPECT_EQ(result.status, 0) << result.errors;
+
+    QImage picture(screenshot);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(800, 1000));
+    EXPECT_EQ(picture.pixelColor(5, 5), QColor(Qt::white));
+    int dark = 0;
+    for (int y = 470; y < 530; ++y) {
+        for (int x = 300; x < 500; ++x)
+            dark += picture.pixelColor(x, y).lightness() < 100;
+    }
+    EXPECT_GT(dark, 100) << "the title is missing from the middle of the window";
+    EXPECT_FALSE(QFile::exists(socketPath())) << "the instance socket outlived the instance";
+}
+
+TEST_F(TarvelProcessTest, ALaterLaunchHandsItsQuickActionToTheRunningInstanceAndEnds)
+{
+    QProcess& first = start({});
+    for (int i = 0; i < 1000 && !QFile::exists(socketPath()); ++i)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(socketPath())) << first.readAllStandardError().toStdString();
+
+    Finished withAction = run({"--shortcut", "FeedbackAction"}, 10000);
+    EXPECT_EQ(withAction.status, 0) << withAction.errors;
+    Finished plain = run({}, 10000);
+    EXPECT_EQ(plain.status, 0) << plain.errors;
+    Finished unknown = run({"--shortcut", "OtherAction"}, 10000);
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.errors.find("OtherAction"), std::string::npos);
+
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+} // namespace
