@@ -2,8 +2,11 @@
 
 #include "kit/foundation/Console.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/AlertController.h"
+#include "kit/ui/NavigationController.h"
 #include "src/app/BuildSettings.h"
 #include "src/scorecard/ViewController.h"
+#include "src/ui/ContactDeveloper.h"
 #include "src/ui/ContactDeveloper.h"
 
 namespace tarvel {
@@ -21,11 +24,11 @@ void SceneDelegate::willConnect(kit::Scene& scene, kit::SceneSession&, const kit
     auto* windowScene = dynamic_cast<kit::WindowScene*>(&scene);
     if (!windowScene)
         return;
-    // FIXME(nav): alert tint
+    kit::AlertController::setAppearanceTintColor(kit::Color::systemBlue());
     if (options.shortcutItem)
         savedShortcutItem = options.shortcutItem;
 
-    auto navigation = std::make_shared<ViewController>(); // FIXME(nav)
+    auto navigation = std::make_shared<kit::NavigationController>(std::make_shared<ViewController>());
     window = std::make_shared<kit::Window>(*windowScene);
     window->setRootViewController(navigation);
     window->makeKeyAndVisible();

@@ -7,6 +7,7 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/DeviceProfile.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/NavigationController.h"
 #include "src/settings/StoredAppearance.h"
 #include "src/ui/ColorAssets.h"
 #include "src/ui/PressEffects.h"
@@ -59,6 +60,8 @@ void ViewController::viewDidLoad()
     observeKeyboard();
     view()->setBackgroundColor(kit::Color::systemGray6());
     setTitle("Edit your scorecard");
+    if (auto* navigation = navigationController())
+        navigation->navigationBar().setPrefersLargeTitles(true);
     navigationItem().setLargeTitleDisplayMode(kit::NavigationItem::LargeTitleDisplayMode::always);
     loadScorecardLists();
     addBackgroundButton();
@@ -107,7 +110,19 @@ void ViewController::setUpNavigation()
     navigationItem().setRightBarButtonItem(gear);
     navigationItem().setBackButtonTitle("Back");
 
-    // FIXME(nav): bar appearances once kit has a navigation controller.
+    auto* navigation = navigationController();
+    if (!navigation)
+        return;
+    auto& bar = navigation->navigationBar();
+    bar.setTintColor(kit::Color::white());
+    kit::NavigationBarAppearance standard;
+    standard.backgroundColor = kit::Color::clear();
+    standard.titleTextAttributes.foregroundColor = kit::Color::label();
+    kit::NavigationBarAppearance scrollEdge;
+    scrollEdge.backgroundColor = kit::Color::clear();
+    scrollEdge.largeTitleTextAttributes.foregroundColor = kit::Color::label();
+    bar.setStandardAppearance(standard);
+    bar.setScrollEdgeAppearance(scrollEdge);
 }
 
 void ViewController::observeKeyboard()

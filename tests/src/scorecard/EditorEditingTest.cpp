@@ -40,6 +40,7 @@ protected:
     void chooseHoles(int holes)
     {
         harness.tap(*editor.holesButton);
+        harness.advance(0.3); // the menu takes touches once it has appeared
         ASSERT_TRUE(harness.chooseMenuAction("\u2009" + std::to_string(holes) + "\u2009"));
         app.settle();
     }

@@ -22,20 +22,21 @@ protected:
     void chooseHoles(int holes)
     {
         harness.tap(*editor.holesButton);
+        harness.advance(0.3); // the menu takes touches once it has appeared
         ASSERT_TRUE(harness.isMenuShown());
         ASSERT_TRUE(harness.chooseMenuAction(thin + std::to_string(holes) + thin));
         app.settle();
     }
     void stepFirstHoleTo(int first)
     {
-        while (static_cast<int>(editor.holeNumberStepper->value()) < first) {
-            editor.holeNumberStepper->increment();
+        for (int step = 0; step < 20 && static_cast<int>(editor.holeNumberStepper->value()) != first; ++step) {
+            if (editor.holeNumberStepper->value() < first)
+                editor.holeNumberStepper->increment();
+            else
+                editor.holeNumberStepper->decrement();
             harness.runPending();
         }
-        while (static_cast<int>(editor.holeNumberStepper->value()) > first) {
-            editor.holeNumberStepper->decrement();
-            harness.runPending();
-        }
+        ASSERT_EQ(editor.holeNumberStepper->value(), first);
         app.settle();
     }
     std::vector<std::string> holeRow()
@@ -177,6 +178,7 @@ TEST_F(OlderSystemHolesTest, MenuListsNineDownToThreeAsASingleSelection)
     EXPECT_EQ(menu->selectedActions().front()->title, "9");
 
     harness.tap(*editor.holesButton);
+    harness.advance(0.3);
     ASSERT_TRUE(harness.chooseMenuAction("4"));
     app.settle();
     EXPECT_EQ(editor.selectedHoles, 4);

@@ -97,8 +97,9 @@ TEST_F(EditorLayoutTest, BackgroundTapClosesTheKeyboardAndLabelTotalAndHoleCells
 {
     harness.tap(app.cell(editor.scoreRow, 3));
     EXPECT_EQ(harness.firstResponder(), &app.cell(editor.scoreRow, 3));
-    harness.tap(Point{195, 190});
+    harness.tap(Point{8, 300}); // beside the card and the panel
     EXPECT_EQ(harness.firstResponder(), nullptr);
+    app.settle(); // the panel takes touches again once the keyboard's animation is over
 
     harness.tap(*editor.holeSwitch);
     app.settle();
@@ -117,7 +118,7 @@ TEST_F(EditorLayoutTest, KeyboardLiftsTheContinueButtonAndLetsItDownAgain)
     EXPECT_NEAR(app.frame(continueButton()).maxY(), safeAreaBottom() - 330, pixel);
     EXPECT_EQ(editor.continueButtonBottom->constant(), -330);
 
-    harness.tap(Point{195, 190});
+    harness.tap(Point{8, 300}); // beside the card and the panel
     app.settle();
     EXPECT_NEAR(app.frame(continueButton()).maxY(), safeAreaBottom() - 16, pixel);
 }
