@@ -22,6 +22,14 @@ double strengthOf(double priority)
     return priority >= LayoutPriority::required ? layout::strength::required : layout::strength::fromPriority(priority);
 }
 
+// Content size at the required priority still gives way to a view's explicit required constraints (a
+// cell hugging its text inside a column of fixed width): the platform's engine adds content-size
+// constraints after the others and breaks them when they conflict.
+double contentSizeStrength(double priority)
+{
+    return priority >= LayoutPriority::required ? layout::strength::fromPriority(999.999) : strengthOf(priority);
+}
+
 layout::Constraint relate(Expression lhs, LayoutRelation relation, Expression rhs, double strength)
 {
     switch (relation) {
@@ -215,8 +223,8 @@ void LayoutEngine::addIntrinsicConstraints(View& view)
             return;
         double hugging = view.contentHuggingPriority(axis);
         double compression = view.contentCompressionResistancePriority(axis);
-        auto hug = (Expression(variable) <= Expression(value)) | strengthOf(hugging);
-        auto resist = (Expression(variable) >= Expression(value)) | strengthOf(compression);
+        auto hug = (Expression(variable) <= Expression(value)) | contentSizeStrength(hugging);
+        auto resist = (Expression(variable) >= Expression(value)) | contentSizeStrength(compression);
         std::string what = "<intrinsic " + view.layoutDescription() + "." + name + " " + std::to_string(value) + ">";
         for (const auto& constraint : {hug, resist}) {
             if (constraint.strength() >= layout::strength::required ? addRequired(constraint, what)
@@ -275,6 +283,16 @@ Expression anchorExpression(const LayoutAnchor& anchor, View* container)
     }
 }
 
+layout::Constraint solverConstraintOf(const LayoutConstraint& constraint)
+{
+    View* container = constraint.holder();
+    Expression lhs = anchorExpression(constraint.firstAnchor(), container);
+    Expression rhs(constraint.constant());
+    if (const LayoutAnchor* second = constraint.secondAnchor())
+        rhs = anchorExpression(*second, container) * constraint.multiplier() + Expression(constraint.constant());
+    return relate(std::move(lhs), constraint.relation(), std::move(rhs), strengthOf(constraint.priority()));
+}
+
 } // namespace
 
 void LayoutEngine::addConstraint(LayoutConstraint& constraint)
@@ -299,16 +317,12 @@ void LayoutEngine::addConstraint(LayoutConstraint& constraint)
 void LayoutEngine::install(LayoutConstraint& constraint)
 {
     auto* link = constraint.engineLink();
-    View* container = constraint.holder();
-    Expression lhs = anchorExpression(constraint.firstAnchor(), container);
-    Expression rhs(constraint.constant());
-    if (const LayoutAnchor* second = constraint.secondAnchor())
-        rhs = anchorExpression(*second, container) * constraint.multiplier() + Expression(constraint.constant());
-    auto solverConstraint = relate(std::move(lhs), constraint.relation(), std::move(rhs),
-                                   strengthOf(constraint.priority()));
+    auto solverConstraint = solverConstraintOf(constraint);
     if (constraint.priority() >= LayoutPriority::required) {
-        if (addRequired(solverConstraint, constraint.description()))
+        if (solver_.addConstraint(solverConstraint).ok())
             link->solverConstraint = solverConstraint;
+        else
+            conflicting_.push_back(&constraint);
     } else if (solver_.addConstraint(solverConstraint).ok()) {
         link->solverConstraint = solverConstraint;
     }
@@ -317,6 +331,7 @@ void LayoutEngine::install(LayoutConstraint& constraint)
 
 void LayoutEngine::uninstall(LayoutConstraint& constraint)
 {
+    std::erase(conflicting_, &constraint);
     auto* link = constraint.engineLink();
     if (link->solverConstraint && solver_.hasConstraint(*link->solverConstraint))
         solver_.removeConstraint(*link->solverConstraint);
@@ -382,8 +397,41 @@ void LayoutEngine::translatesAutoresizingChanged(View& view)
     }
 }
 
+void LayoutEngine::scheduleConstraintUpdate(std::function<void()> update)
+{
+    constraintUpdates_.push_back(std::move(update));
+    changed();
+}
+
+void LayoutEngine::runConstraintUpdates()
+{
+    while (!constraintUpdates_.empty()) {
+        auto updates = std::move(constraintUpdates_);
+        constraintUpdates_.clear();
+        for (const auto& update : updates)
+            update();
+    }
+}
+
+void LayoutEngine::retryConflictingConstraints()
+{
+    auto conflicting = std::move(conflicting_);
+    conflicting_.clear();
+    for (LayoutConstraint* constraint : conflicting) {
+        auto* link = constraint->engineLink();
+        if (!link || link->engine != this || link->solverConstraint)
+            continue;
+        auto solverConstraint = solverConstraintOf(*constraint);
+        if (addRequired(solverConstraint, constraint->description()))
+            link->solverConstraint = solverConstraint;
+        needsSolve_ = true;
+    }
+}
+
 void LayoutEngine::solveIfNeeded()
 {
+    runConstraintUpdates();
+    retryConflictingConstraints();
     if (!needsSolve_)
         return;
     addPendingIntrinsicConstraints();

@@ -5,6 +5,7 @@
 #include "kit/ui/LayoutItem.h"
 #include "kit/ui/layout/Solver.h"
 
+#include <functional>
 #include <memory>
 #include <unordered_set>
 
@@ -37,6 +38,11 @@ public:
     // A placed item is going away without having been detached (a safety net; detaching comes first).
     void itemDestroyed(LayoutItem& item);
 
+    // Runs `update` before the engine next solves: a view that makes its own constraints (a stack view)
+    // makes them once for a batch of changes, as the platform's constraint-update pass does, so that
+    // the states in between never meet the solver.
+    void scheduleConstraintUpdate(std::function<void()> update);
+
     void frameChanged(View& view);
     void intrinsicContentSizeChanged(View& view);
     void translatesAutoresizingChanged(View& view);
@@ -63,6 +69,8 @@ private:
     void addPendingIntrinsicConstraints();
     bool addRequired(const layout::Constraint& constraint, const std::string& what);
     void solveIfNeeded();
+    void runConstraintUpdates();
+    void retryConflictingConstraints();
     void changed();
 
     View& root_;
@@ -70,6 +78,10 @@ private:
     layout::Solver solver_;
     std::unordered_set<LayoutItem*> items_;
     std::unordered_set<LayoutConstraint*> constraints_;
+    std::vector<std::function<void()>> constraintUpdates_;
+    // Required constraints that met a conflict when they came, tried once more before the next solve:
+    // the conflict may be with a state in between (a column hidden before the card narrows).
+    std::vector<LayoutConstraint*> conflicting_;
     std::vector<View*> pendingIntrinsic_; // views whose intrinsic constraints wait for the next solve
     bool needsSolve_ = false;
     bool needsMark_ = false;

@@ -1,6 +1,7 @@
 #include "kit/ui/StackView.h"
 
 #include "kit/ui/LayoutGuide.h"
+#include "kit/ui/Window.h"
 
 #include <algorithm>
 
@@ -139,6 +140,34 @@ StackView::Attributes StackView::attributes() const
 
 void StackView::rebuildConstraints()
 {
+    Window* window = this->window();
+    std::weak_ptr<Responder> weak = weak_from_this();
+    if (!window || weak.expired()) {
+        rebuildConstraintsNow();
+        return;
+    }
+    if (rebuildPending_)
+        return;
+    rebuildPending_ = true;
+    window->layoutEngine().scheduleConstraintUpdate([weak] {
+        if (auto self = weak.lock()) {
+            auto& stack = static_cast<StackView&>(*self);
+            if (stack.rebuildPending_)
+                stack.rebuildConstraintsNow();
+        }
+    });
+}
+
+void StackView::didMoveToWindow()
+{
+    View::didMoveToWindow();
+    if (rebuildPending_)
+        rebuildConstraintsNow();
+}
+
+void StackView::rebuildConstraintsNow()
+{
+    rebuildPending_ = false;
     LayoutConstraint::deactivate(generated_);
     generated_.clear();
     for (const auto& spacer : spacers_)

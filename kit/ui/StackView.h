@@ -35,6 +35,7 @@ public:
     void removeArrangedSubview(const View* view);
 
     void willRemoveSubview(View* subview) override;
+    void didMoveToWindow() override;
     std::string typeName() const override { return "StackView"; }
 
 protected:
@@ -44,7 +45,9 @@ protected:
 private:
     struct Attributes;
     Attributes attributes() const;
+    // In a window the rebuild waits for the engine's next solve; elsewhere it happens at once.
     void rebuildConstraints();
+    void rebuildConstraintsNow();
     void addAlongAxis(const std::vector<View*>& visible, const Attributes& a, ConstraintList& out);
     void addSizes(const std::vector<View*>& visible, const Attributes& a, ConstraintList& out);
     void addAcrossAxis(View& view, const Attributes& a, ConstraintList& out);
@@ -58,6 +61,7 @@ private:
     ConstraintList generated_;
     std::vector<std::shared_ptr<LayoutGuide>> spacers_;
     bool removing_ = false;
+    bool rebuildPending_ = false;
 };
 
 } // namespace kit

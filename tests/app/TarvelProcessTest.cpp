@@ -89,13 +89,11 @@ TEST_F(TarvelProcessTest, OpensItsWindowShowsTheRootScreenAndQuitsWhenItCloses)
     QImage picture(screenshot);
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(800, 1000));
-    EXPECT_EQ(picture.pixelColor(5, 5), QColor(Qt::white));
-    int dark = 0;
-    for (int y = 470; y < 530; ++y) {
-        for (int x = 300; x < 500; ++x)
-            dark += picture.pixelColor(x, y).lightness() < 100;
-    }
-    EXPECT_GT(dark, 100) << "the title is missing from the middle of the window";
+    // The scorecard editor, dark as the stored appearance has it: its grey background, and the green
+    // Continue button along the bottom.
+    EXPECT_LT(picture.pixelColor(5, 500).lightness(), 60);
+    QColor button = picture.pixelColor(400, 1000 - 16 - 10);
+    EXPECT_GT(button.green(), button.red() + 40) << "the Continue button is missing from the bottom of the window";
     EXPECT_FALSE(QFile::exists(socketPath())) << "the instance socket outlived the instance";
 }
 

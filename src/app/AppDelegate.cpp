@@ -1,0 +1,63 @@
+#include "src/app/AppDelegate.h"
+
+#include "kit/foundation/UserDefaults.h"
+#include "src/scorecard/ScorecardLists.h"
+
+namespace tarvel {
+
+namespace {
+
+kit::PropertyList::Array propertyListArray(const ScorecardList& list)
+{
+    return kit::PropertyList::Array(list.begin(), list.end());
+}
+
+} // namespace
+
+bool AppDelegate::didFinishLaunching(kit::Application&, const kit::LaunchOptions&)
+{
+    registerDefaults();
+    return true;
+}
+
+kit::SceneConfiguration AppDelegate::configurationForConnecting(kit::Application&, kit::SceneSession& session,
+                                                                const kit::ConnectionOptions&)
+{
+    // The delegate comes from the scene manifest (registerApplicationManifest).
+    return {"Default Configuration", session.role, {}};
+}
+
+void AppDelegate::didDiscardSceneSessions(kit::Application&) {}
+
+void AppDelegate::registerDefaults()
+{
+    registerDefault("userInterfaceStyle", std::int64_t{2});
+    registerDefault("videosSaved", std::int64_t{0});
+    registerDefault("timestamps", kit::PropertyList::Array{});
+    registerDefault(yardsArrayKey, propertyListArray(defaultYardsArray()));
+    registerDefault(parArrayKey, propertyListArray(defaultParArray()));
+    registerDefault(scoreArrayKey, propertyListArray(defaultScoreArray()));
+}
+
+void AppDelegate::registerDefault(const std::string& key, bool value)
+{
+    auto& defaults = kit::UserDefaults::standard();
+    if (!defaults.object(key))
+        defaults.set(value, key);
+}
+
+void AppDelegate::registerDefault(const std::string& key, std::int64_t value)
+{
+    auto& defaults = kit::UserDefaults::standard();
+    if (!defaults.object(key))
+        defaults.set(value, key);
+}
+
+void AppDelegate::registerDefault(const std::string& key, kit::PropertyList::Array value)
+{
+    auto& defaults = kit::UserDefaults::standard();
+    if (!defaults.object(key))
+        defaults.set(std::move(value), key);
+}
+
+} // namespace tarvel

@@ -1,0 +1,14 @@
+#include "src/app/ApplicationManifest.h"
+
+#include "kit/ui/Application.h"
+#include "src/app/SceneDelegate.h"
+
+namespace tarvel {
+
+void registerApplicationManifest()
+{
+    kit::Application::shared().registerSceneConfiguration("Default Configuration",
+                                                          [] { return std::make_shared<SceneDelegate>(); });
+}
+
+} // namespace tarvel

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tarvel {
+
+// The scene manifest: the configuration "Default Configuration" makes a SceneDelegate. Registered before
+// the application launches (by the program entry, and by tests that boot the application).
+void registerApplicationManifest();
+
+} // namespace tarvel

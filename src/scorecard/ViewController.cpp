@@ -1,0 +1,298 @@
+#include "src/scorecard/ViewController.h"
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/graphics/AssetCatalog.h"
+#include "kit/graphics/SymbolImage.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/DeviceProfile.h"
+#include "kit/ui/Keyboard.h"
+#include "kit/ui/NavigationController.h"
+#include "src/settings/StoredAppearance.h"
+#include "src/ui/ColorAssets.h"
+#include "src/ui/PressEffects.h"
+
+namespace tarvel {
+
+namespace {
+
+// A stored scorecard list is used only when it is one whole list of strings; anything else leaves the
+// stored value alone and the screen starts from the registered default.
+ScorecardList storedList(const char* key, const ScorecardList& fallback)
+{
+    auto stored = kit::UserDefaults::standard().stringArrayForKey(key);
+    if (!stored || stored->size() != fallback.size())
+        return fallback;
+    return *stored;
+}
+
+} // namespace
+
+ViewController::ViewController()
+    : scorecardView(kit::makeView<kit::StackView>()),
+      appLabel(kit::makeView<kit::Label>()),
+      titleRow(kit::makeView<kit::View>()),
+      courseName(kit::makeView<kit::TextField>()),
+      holeRow(kit::makeView<kit::StackView>()),
+      yardsRow(kit::makeView<kit::StackView>()),
+      parRow(kit::makeView<kit::StackView>()),
+      scoreRow(kit::makeView<kit::StackView>()),
+      yardsSwitch(kit::makeView<kit::Switch>()),
+      holeSwitch(kit::makeView<kit::Switch>()),
+      scorecardTempOverlay(kit::makeView<kit::ImageView>()),
+      holesButton(kit::makeView<kit::Button>()),
+      customizeStack(kit::makeView<kit::StackView>()),
+      holeNumbersView(kit::makeView<kit::View>()),
+      holeNumberStepper(kit::makeView<kit::Stepper>())
+{
+}
+
+ViewController::~ViewController()
+{
+    kit::NotificationCenter::defaultCenter().removeObserver(keyboardWillShowObservation);
+    kit::NotificationCenter::defaultCenter().removeObserver(keyboardWillHideObservation);
+}
+
+void ViewController::viewDidLoad()
+{
+    kit::ViewController::viewDidLoad();
+    setUpNavigation();
+    observeKeyboard();
+    view()->setBackgroundColor(kit::Color::systemGray6());
+    setTitle("Edit your scorecard");
+    if (auto* navigation = navigationController())
+        navigation->navigationBar().setPrefersLargeTitles(true);
+    navigationItem().setLargeTitleDisplayMode(kit::NavigationItem::LargeTitleDisplayMode::always);
+    loadScorecardLists();
+    addBackgroundButton();
+    addScorecardView();
+    universalFont = kit::Font::boldSystemFont(cellFontSize());
+    addTitleRow();
+    addCardRows();
+    auto self = std::static_pointer_cast<ViewController>(sharedController());
+    kit::MainQueue::async([self] { self->buildScorecardRows(65, 50); });
+    addContinueButton();
+    holeRow->setHidden(true);
+    yardsRow->setHidden(true);
+    addOptionPanel();
+}
+
+void ViewController::viewDidAppear(bool animated)
+{
+    kit::ViewController::viewDidAppear(animated);
+    applyStoredAppearance(*this);
+}
+
+void ViewController::setUpNavigation()
+{
+    auto icon = kit::makeView<kit::ImageView>(kit::AssetCatalog::image("iconSmall"));
+    icon->setContentMode(kit::ContentMode::scaleAspectFit);
+    icon->setClipsToBounds(true);
+    icon->setCornerRadius(8);
+    icon->setTranslatesAutoresizingMaskIntoConstraints(false);
+    kit::LayoutConstraint::activate({
+        icon->widthAnchor().constraintEqualToConstant(32),
+        icon->heightAnchor().constraintEqualToConstant(32),
+    });
+    auto titleStack = kit::makeView<kit::StackView>(std::vector<std::shared_ptr<kit::View>>{icon});
+    titleStack->setAxis(kit::LayoutAxis::horizontal);
+    titleStack->setAlignment(kit::StackView::Alignment::center);
+    titleStack->setSpacing(6);
+    navigationItem().setTitleView(titleStack);
+
+    std::weak_ptr<ViewController> weakSelf = std::static_pointer_cast<ViewController>(sharedController());
+    auto gear = kit::BarButtonItem::withImage(kit::symbolImage("gear"), kit::BarButtonItem::Style::plain,
+                                              [weakSelf](kit::BarButtonItem&) {
+                                                  if (auto self = weakSelf.lock())
+                                                      self->settingsButtonTapped();
+                                              });
+    gear->tintColor = kit::Color::white();
+    navigationItem().setRightBarButtonItem(gear);
+    navigationItem().setBackButtonTitle("Back");
+
+    auto* navigation = navigationController();
+    if (!navigation)
+        return;
+    auto& bar = navigation->navigationBar();
+    bar.setTintColor(kit::Color::white());
+    kit::NavigationBarAppearance standard;
+    standard.backgroundColor = kit::Color::clear();
+    standard.titleTextAttributes.foregroundColor = kit::Color::label();
+    kit::NavigationBarAppearance scrollEdge;
+    scrollEdge.backgroundColor = kit::Color::clear();
+    scrollEdge.largeTitleTextAttributes.foregroundColor = kit::Color::label();
+    bar.setStandardAppearance(standard);
+    bar.setScrollEdgeAppearance(scrollEdge);
+}
+
+void ViewController::observeKeyboard()
+{
+    std::weak_ptr<ViewController> weakSelf = std::static_pointer_cast<ViewController>(sharedController());
+    auto& center = kit::NotificationCenter::defaultCenter();
+    keyboardWillShowObservation = center.addObserver(kit::Keyboard::willShowNotification, [weakSelf](const auto& note) {
+        if (auto self = weakSelf.lock())
+            self->keyboardWillShow(note);
+    });
+    keyboardWillHideObservation = center.addObserver(kit::Keyboard::willHideNotification, [weakSelf](const auto& note) {
+        if (auto self = weakSelf.lock())
+            self->keyboardWillHide(note);
+    });
+}
+
+void ViewController::loadScorecardLists()
+{
+    yardsArray = storedList(yardsArrayKey, defaultYardsArray());
+    parArray = storedList(parArrayKey, defaultParArray());
+    scoreArray = storedList(scoreArrayKey, defaultScoreArray());
+}
+
+// Behind everything: a touch anywhere outside the controls closes the keyboard.
+void ViewController::addBackgroundButton()
+{
+    auto background = kit::makeView<kit::Button>();
+    background->setBackgroundColor(kit::Color::clear());
+    background->setTranslatesAutoresizingMaskIntoConstraints(false);
+    view()->addSubview(background);
+    kit::LayoutConstraint::activate({
+        background->leadingAnchor().constraintEqualTo(view()->leadingAnchor()),
+        background->trailingAnchor().constraintEqualTo(view()->trailingAnchor()),
+        background->bottomAnchor().constraintEqualTo(view()->bottomAnchor()),
+        background->topAnchor().constraintEqualTo(view()->safeAreaLayoutGuide().topAnchor()),
+    });
+    background->addTarget(this, &ViewController::dismissKeyboard, kit::ControlEvent::touchDown);
+}
+
+void ViewController::addScorecardView()
+{
+    auto& card = *scorecardView;
+    card.setBackgroundColor(kit::Color::black());
+    card.setDistribution(kit::StackView::Distribution::fill);
+    card.setAxis(kit::LayoutAxis::vertical);
+    card.setSpacing(0);
+    card.setShadowColor(kit::Color::black());
+    card.setShadowOffset({0, 0});
+    card.setShadowRadius(6);
+    card.setShadowOpacity(0.06);
+    card.setCornerRadius(4);
+    card.setClipsToBounds(true);
+    card.setUserInteractionEnabled(true);
+    card.setTranslatesAutoresizingMaskIntoConstraints(false);
+    view()->addSubview(scorecardView);
+
+    auto& safeArea = view()->safeAreaLayoutGuide();
+    scorecardWidthConstraint = card.widthAnchor().constraintEqualTo(view()->widthAnchor(), layoutFactor());
+    auto collapsedWidth = card.widthAnchor().constraintEqualToConstant(0);
+    collapsedWidth->setPriority(kit::LayoutPriority::defaultLow);
+    kit::LayoutConstraint::activate({
+        card.topAnchor().constraintEqualTo(safeArea.topAnchor(), 32),
+        card.centerXAnchor().constraintEqualTo(safeArea.centerXAnchor()),
+        scorecardWidthConstraint,
+        collapsedWidth,
+    });
+}
+
+void ViewController::addTitleRow()
+{
+    double rowHeight = layoutFactor() * view()->bounds().width() / 14;
+    titleRow->setBackgroundColor(kit::Color::clear());
+    titleRow->setTranslatesAutoresizingMaskIntoConstraints(false);
+    scorecardView->addArrangedSubview(titleRow);
+    titleRow->heightAnchor().constraintEqualToConstant(rowHeight)->setActive(true);
+
+    appLabel->setTranslatesAutoresizingMaskIntoConstraints(false);
+    appLabel->setContentHuggingPriority(kit::LayoutPriority::required, kit::LayoutAxis::horizontal);
+    appLabel->setContentCompressionResistancePriority(kit::LayoutPriority::required, kit::LayoutAxis::horizontal);
+    appLabel->setText("tarvel");
+    appLabel->setTextAlignment(kit::TextAlignment::right);
+    appLabel->setFont(kit::Font::boldSystemFont(cellFontSize()));
+    appLabel->setTextColor(kit::Color::white());
+    titleRow->addSubview(appLabel);
+
+    courseName->setText("Flamingo Golf Course");
+    courseName->setTintColor(ColorAssets::accentColor());
+    courseName->setAutocapitalizationType(kit::TextAutocapitalizationType::words);
+    courseName->setFont(kit::Font::boldSystemFont(cellFontSize()));
+    courseName->setTextColor(kit::Color::white());
+    courseName->setReturnKeyType(kit::ReturnKeyType::next);
+    courseName->setAutocorrectionType(kit::TextAutocorrectionType::no);
+    courseName->setSpellCheckingType(kit::TextSpellCheckingType::no);
+    courseName->setDelegate(std::static_pointer_cast<ViewController>(sharedController()));
+    courseName->setTranslatesAutoresizingMaskIntoConstraints(false);
+    titleRow->addSubview(courseName);
+
+    kit::LayoutConstraint::activate({
+        appLabel->trailingAnchor().constraintEqualTo(titleRow->trailingAnchor(), -8),
+        appLabel->centerYAnchor().constraintEqualTo(titleRow->centerYAnchor()),
+        courseName->leadingAnchor().constraintEqualTo(titleRow->leadingAnchor(), 8),
+        courseName->trailingAnchor().constraintEqualTo(appLabel->leadingAnchor(), -20),
+        courseName->topAnchor().constraintEqualTo(titleRow->topAnchor()),
+        courseName->bottomAnchor().constraintEqualTo(titleRow->bottomAnchor()),
+        courseName->centerYAnchor().constraintEqualTo(titleRow->centerYAnchor()),
+    });
+}
+
+void ViewController::addCardRows()
+{
+    double rowHeight = layoutFactor() * view()->bounds().width() / 14;
+    for (const auto& row : {holeRow, yardsRow, parRow, scoreRow}) {
+        row->setBackgroundColor(kit::Color::clear());
+        row->setDistribution(kit::StackView::Distribution::fill);
+        row->setAxis(kit::LayoutAxis::horizontal);
+        row->setTranslatesAutoresizingMaskIntoConstraints(false);
+        scorecardView->addArrangedSubview(row);
+        row->heightAnchor().constraintEqualToConstant(rowHeight)->setActive(true);
+    }
+}
+
+void ViewController::addContinueButton()
+{
+    continueButton = kit::makeView<kit::Button>();
+    auto& button = continueButton;
+    button->setTranslatesAutoresizingMaskIntoConstraints(false);
+    view()->addSubview(button);
+    auto& safeArea = view()->safeAreaLayoutGuide();
+    continueButtonBottom = button->bottomAnchor().constraintEqualTo(safeArea.bottomAnchor(), -16);
+    kit::LayoutConstraint::activate({
+        continueButtonBottom,
+        button->heightAnchor().constraintEqualToConstant(64),
+        button->centerXAnchor().constraintEqualTo(safeArea.centerXAnchor()),
+        button->widthAnchor().constraintEqualTo(view()->widthAnchor(), layoutFactor()),
+    });
+    button->setBackgroundColor(ColorAssets::accentColor());
+    std::weak_ptr<kit::Button> weakButton = button;
+    kit::MainQueue::async([weakButton] {
+        if (auto shown = weakButton.lock()) {
+            shown->layoutIfNeeded();
+            shown->setCornerRadius(shown->bounds().height() / 2);
+        }
+    });
+    addShrinkEffect(*button);
+    button->setAdjustsImageWhenHighlighted(false);
+    button->addTarget(this, &ViewController::continueButtonTapped, kit::ControlEvent::touchUpInside);
+    button->setShadowColor(kit::Color::black());
+    button->setShadowOffset({0, 0});
+    button->setShadowRadius(6);
+    button->setShadowOpacity(0.06);
+    button->setTitleFont(kit::Font::systemFont(18, kit::FontWeight::semibold));
+    button->setTitle("Continue");
+}
+
+double ViewController::layoutFactor() const
+{
+    return kit::DeviceProfile::current().idiom == kit::UserInterfaceIdiom::phone ? 0.9 : 0.65;
+}
+
+double ViewController::cellFontSize() const
+{
+    return kit::DeviceProfile::current().idiom == kit::UserInterfaceIdiom::phone ? 14 : 16;
+}
+
+void ViewController::dismissKeyboard() { view()->endEditing(true); }
+
+// FIXME: the settings screen is not built yet; the gear does nothing until it is.
+void ViewController::settingsButtonTapped() {}
+
+// FIXME: rendering the frames and handing them to the media screen are not built yet.
+void ViewController::continueButtonTapped() {}
+
+} // namespace tarvel
