@@ -57,6 +57,11 @@ Harness::Harness(DeviceProfile profile)
 
 Harness::~Harness()
 {
+    // Taking every view out of its window ends their animations, and with them the blocks that hold views.
+    for (Window* window : Application::shared().windows()) {
+        for (const auto& subview : std::vector(window->subviews()))
+            subview->removeFromSuperview();
+    }
     windows_.clear();
     detail::resetInteractionState();
     Application::shared().reset();

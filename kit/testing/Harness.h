@@ -98,8 +98,10 @@ public:
     void tap(Point point);
     void touchDown(View& view);
     void touchDown(Point point);
+    void touchMove(View& view);
     void touchMove(Point point);
     void touchUp();
+    void touchUp(View& view);
     void touchUp(Point point);
     void touchCancel();
     // Touches down at the first point, moves through the others in `stepsPerSegment` steps each, spread

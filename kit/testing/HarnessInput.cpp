@@ -36,6 +36,10 @@ void Harness::touchDown(Point point)
     runPending();
 }
 
+void Harness::touchMove(View& view) { touchMove(centerOf(view)); }
+
+void Harness::touchUp(View& view) { touchUp(centerOf(view)); }
+
 void Harness::touchMove(Point point)
 {
     TouchDispatcher::shared().touchMoved(point);

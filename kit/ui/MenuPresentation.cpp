@@ -5,6 +5,7 @@
 #include "kit/graphics/SymbolImage.h"
 #include "kit/graphics/TextLayout.h"
 #include "kit/ui/Control.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/Menu.h"
 #include "kit/ui/Window.h"
 
@@ -24,6 +25,7 @@ constexpr double menuCornerRadius = 13;
 constexpr double horizontalInset = 16;
 constexpr double checkColumn = 28;
 constexpr double imageColumn = 32;
+constexpr double headerHeight = 34;
 
 Color cardColor() { return Color::dynamic({0.965, 0.965, 0.97, 0.98}, {0.145, 0.145, 0.15, 0.98}); }
 Color pressedColor() { return Color::dynamic({0, 0, 0, 0.08}, {1, 1, 1, 0.12}); }
@@ -220,6 +222,14 @@ Size buildItems(MenuOverlay& overlay, MenuCard& card, const Menu& menu, double m
     width = std::min(width, maximumWidth);
     double x = margin;
     double y = 0;
+    if (!palette && !menu.title.empty()) {
+        auto header = std::make_shared<Label>(menu.title);
+        header->setFont(Font::systemFont(13));
+        header->setTextColor(Color::secondaryLabel());
+        header->setFrame({horizontalInset, 0, width - 2 * horizontalInset, headerHeight});
+        card.addSubview(header);
+        y = headerHeight;
+    }
     for (const auto& action : actions) {
         auto item = std::make_shared<MenuItemView>(action, palette, checks);
         if (palette) {
@@ -276,9 +286,9 @@ void presentMenu(std::shared_ptr<Menu> menu, View& source)
     shownOverlay() = overlay->weak_from_this();
     shadow->setAlpha(0);
     shadow->setTransform(AffineTransform::scale(0.9, 0.9));
-    View::animate(0.2, [shadow] {
-        shadow->setAlpha(1);
-        shadow->setTransform(AffineTransform::identity());
+    View::animate(0.2, 0, allowUserInteraction, [&shadow = *shadow] {
+        shadow.setAlpha(1);
+        shadow.setTransform(AffineTransform::identity());
     });
 }
 
@@ -330,8 +340,13 @@ void dismiss()
     if (!overlay)
         return;
     overlay->setUserInteractionEnabled(false);
+    std::weak_ptr<View> weak = overlay;
     View::animate(
-        0.15, [overlay] { overlay->setAlpha(0); }, [overlay](bool) { overlay->removeFromSuperview(); });
+        0.15, [&view = *overlay] { view.setAlpha(0); },
+        [weak](bool) {
+            if (auto gone = weak.lock())
+                gone->removeFromSuperview();
+        });
 }
 
 } // namespace MenuPresentation

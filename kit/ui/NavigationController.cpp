@@ -268,8 +268,9 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
             if (outgoing)
                 outgoing->setTransform(AffineTransform::translation(forward ? -width * parallax : width, 0));
         },
-        [keepAlive, from, to, leaving](bool) {
-            static_cast<NavigationController&>(*keepAlive).finishTransition(from, to, true, leaving);
+        [weak = weak_from_this(), from, to, leaving](bool) {
+            if (auto self = weak.lock())
+                static_cast<NavigationController&>(*self).finishTransition(from, to, true, leaving);
         });
 }
 

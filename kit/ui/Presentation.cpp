@@ -251,11 +251,19 @@ void dismissOne(ViewController& presented, bool animated, std::function<void()> 
     presented.beginAppearanceTransition(false, animated);
     if (container->style == ResolvedPresentation::fullScreen)
         presenter->beginAppearanceTransition(true, animated);
-    auto keepContainer = std::static_pointer_cast<View>(container->shared_from_this());
-    auto keepPresented = presented.sharedController();
-    auto keepPresenter = presenter->sharedController();
-    animateOut(*container, animated, [keepContainer, keepPresented, keepPresenter, completion] {
-        tearDown(static_cast<PresentationContainer&>(*keepContainer), *keepPresented, *keepPresenter);
+    // The window holds the container and the presenter the presented until the end; the animation holds
+    // neither, so a window that goes away mid-animation takes them along.
+    std::weak_ptr<Responder> weakContainer = container->weak_from_this();
+    std::weak_ptr<Responder> weakPresented = presented.weak_from_this();
+    std::weak_ptr<Responder> weakPresenter = presenter->weak_from_this();
+    animateOut(*container, animated, [weakContainer, weakPresented, weakPresenter, completion] {
+        auto box = weakContainer.lock();
+        auto shown = weakPresented.lock();
+        auto from = weakPresenter.lock();
+        if (!box || !shown || !from)
+            return;
+        tearDown(static_cast<PresentationContainer&>(*box), static_cast<ViewController&>(*shown),
+                 static_cast<ViewController&>(*from));
         if (completion)
             completion();
     });
@@ -331,10 +339,18 @@ void presentViewController(ViewController& from, std::shared_ptr<ViewController>
     view->setAutoresizingMask(flexibleWidth | flexibleHeight);
     holder.addSubview(view);
     window->layoutWindow();
-    auto keepPresented = presented;
-    animateIn(*container, animated, [container, keepPresented, keepPresenter, completion = std::move(completion)] {
-        finishPresenting(*container, *keepPresented, *keepPresenter, completion);
-    });
+    std::weak_ptr<Responder> weakContainer = container;
+    std::weak_ptr<Responder> weakPresented = presented;
+    std::weak_ptr<Responder> weakPresenter = keepPresenter;
+    animateIn(*container, animated,
+              [weakContainer, weakPresented, weakPresenter, completion = std::move(completion)] {
+                  auto box = weakContainer.lock();
+                  auto shown = weakPresented.lock();
+                  auto from = weakPresenter.lock();
+                  if (box && shown && from)
+                      finishPresenting(static_cast<PresentationContainer&>(*box), static_cast<ViewController&>(*shown),
+                                       static_cast<ViewController&>(*from), completion);
+              });
 }
 
 void dismissViewController(ViewController& controller, bool animated, std::function<void()> completion)
