@@ -110,8 +110,13 @@ int runApplication(int argc, char** argv, const ApplicationInfo& info, const App
 
     InstanceClaim claim = claimInstance(defaultInstanceSocketPath(info.desktopEntryName),
                                         InstanceRequest{arguments.value().shortcutType});
-    if (auto status = handOver(claim))
+    if (auto status = handOver(claim)) {
+        if (*status == 0 && arguments.value().screenshotPath) {
+            std::cerr << "Tarvel is already running; a screenshot needs a window of its own.\n";
+            return 1;
+        }
         return *status;
+    }
 
     graphics::ensureRuntime();
     QScreen* screen = QGuiApplication::primaryScreen();

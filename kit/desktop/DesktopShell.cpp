@@ -34,7 +34,8 @@ void setApplicationIcon()
         QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(detail::qimage(icon))));
 }
 
-// A scene that restricts its windows to one size gets windows of exactly that size.
+// A window takes the largest size its scene allows (800 by 1000 for Tarvel's, which allows only that) and
+// keeps it: the shell does not resize windows.
 Size windowSize(Window& window)
 {
     if (WindowScene* scene = window.windowScene()) {

@@ -70,7 +70,7 @@ void Application::performShortcutItem(const ShortcutItem& item)
         return;
     auto scene = scenes_.front();
     if (auto* sceneDelegate = scene->delegate())
-        sceneDelegate->performActionForShortcutItem(*scene, item, {});
+        sceneDelegate->performActionForShortcutItem(*scene, item, [](bool) {}); // delegates may call it unchecked
 }
 
 std::vector<Window*> Application::windows() const

@@ -108,6 +108,9 @@ TEST_F(TarvelProcessTest, ALaterLaunchHandsItsQuickActionToTheRunningInstanceAnd
     EXPECT_EQ(withAction.status, 0) << withAction.errors;
     Finished plain = run({}, 10000);
     EXPECT_EQ(plain.status, 0) << plain.errors;
+    Finished screenshot = run({"--screenshot", home.path() + "/second.png"}, 10000);
+    EXPECT_EQ(screenshot.status, 1) << "a launch that hands over cannot take the screenshot it was asked for";
+    EXPECT_FALSE(QFile::exists(home.path() + "/second.png"));
     Finished unknown = run({"--shortcut", "OtherAction"}, 10000);
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.errors.find("OtherAction"), std::string::npos);

@@ -149,6 +149,38 @@ TEST_F(DesktopShellTest, RendersAgainOnlyAfterTheWindowChanges)
     EXPECT_EQ(shown.pixelColor(10, 10), QColor(0, 128, 0));
 }
 
+TEST_F(DesktopShellTest, AnimationsRepaintOnEveryTickWhileTheyRunThenStop)
+{
+    WindowWidget& widget = launch();
+    auto square = window().rootViewController()->view()->subviews().front();
+    auto squarePixel = [&] { return widget.grab().toImage().pixelColor(200, 190); };
+    QColor opaque = squarePixel();
+    View::animate(0.3, [&] { square->setAlpha(0.2); });
+
+    // Each tick of the animation (on the virtual clock here) is drawn at the next paint.
+    int rendersWhileRunning = 0;
+    std::optional<QColor> halfway;
+    for (int tick = 1; window().isAnimating() || tick == 1; ++tick) {
+        ASSERT_LT(tick, 60) << "the animation does not end";
+        int before = widget.renderCount();
+        harness.advance(1.0 / 60);
+        widget.repaint();
+        rendersWhileRunning += widget.renderCount() - before;
+        if (tick == 9)
+            halfway = squarePixel();
+    }
+    EXPECT_GE(rendersWhileRunning, 17);
+    ASSERT_TRUE(halfway.has_value());
+    QColor faded = squarePixel();
+    EXPECT_GT(halfway->green(), opaque.green());
+    EXPECT_LT(halfway->green(), faded.green());
+
+    int settled = widget.renderCount();
+    harness.advance(0.5);
+    widget.repaint();
+    EXPECT_EQ(widget.renderCount(), settled);
+}
+
 TEST_F(DesktopShellTest, WorkPostedFromAnotherThreadWakesTheLoop)
 {
     launch();
@@ -255,22 +287,6 @@ TEST_F(DesktopShellRealClockTest, TimersFireOnTheRealClock)
     auto timer = Timer::scheduledTimer(0.05, false, [&](Timer&) { firedAfter = std::chrono::steady_clock::now() - start; });
     ASSERT_TRUE(processEventsUntil([&] { return firedAfter.has_value(); }, 3000));
     EXPECT_GE(*firedAfter, std::chrono::milliseconds(49));
-}
-
-TEST_F(DesktopShellRealClockTest, AnimationsRepaintWhileTheyRunThenStop)
-{
-    WindowWidget& widget = launch();
-    processEventsUntil([] { return false; }, 50);
-    int before = widget.renderCount();
-    auto square = window().rootViewController()->view()->subviews().front();
-    View::animate(1.0, [&] { square->setAlpha(0.2); });
-    // The change itself draws once; drawing again while it runs takes the animation's ticks.
-    EXPECT_TRUE(processEventsUntil([&] { return window().isAnimating() && widget.renderCount() >= before + 2; }, 3000));
-    ASSERT_TRUE(processEventsUntil([&] { return !window().isAnimating(); }, 5000));
-    processEventsUntil([] { return false; }, 50);
-    int afterAnimation = widget.renderCount();
-    processEventsUntil([] { return false; }, 150);
-    EXPECT_EQ(widget.renderCount(), afterAnimation);
 }
 
 } // namespace

@@ -123,8 +123,7 @@ void RecordingSceneDelegate::performActionForShortcutItem(WindowScene&, const Sh
 {
     events.push_back("perform " + item.type);
     performedShortcutItems.push_back(item);
-    if (completion)
-        completion(true);
+    completion(true); // as the application's scene delegate does, without checking
 }
 
 SceneConfiguration RecordingAppDelegate::configurationForConnecting(Application&, SceneSession& session,

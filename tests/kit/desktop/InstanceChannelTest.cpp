@@ -73,16 +73,16 @@ protected:
         return future.get();
     }
 
-    // Sends raw bytes, in pieces with pauses between, and returns what the server answers before it hangs up.
-    std::string exchange(const std::vector<QByteArray>& pieces)
+    // Sends raw bytes, in chunks with pauses between, and returns what the server answers before it hangs up.
+    std::string exchange(const std::vector<QByteArray>& chunks)
     {
         return onAnotherThread([&] {
             QLocalSocket socket;
             socket.connectToServer(QString::fromStdString(path));
             if (!socket.waitForConnected(2000))
                 return std::string("no connection");
-            for (const QByteArray& piece : pieces) {
-                socket.write(piece);
+            for (const QByteArray& chunk : chunks) {
+                socket.write(chunk);
                 socket.waitForBytesWritten(2000);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -113,7 +113,7 @@ TEST_F(InstanceChannelTest, RefusesMalformedAndOverlongLinesUnheard)
     EXPECT_EQ(exchange({QByteArray(4096, 'x')}), "refused\n");
     EXPECT_EQ(exchange({"shortcut " + QByteArray(200, 'F') + "\n"}), "refused\n");
     EXPECT_TRUE(received.empty());
-    // A line that arrives in pieces counts once it is whole.
+    // A line that arrives in chunks counts once it is whole.
     EXPECT_EQ(exchange({"shortcut Feed", "backAction", "\n"}), "ok\n");
     EXPECT_EQ(received, std::vector<InstanceRequest>{{"FeedbackAction"}});
 }
