@@ -97,6 +97,8 @@ void GestureRecognizer::setState(State state)
     state_ = state;
     if (recognizes)
         TouchDispatcher::shared().recognizerDidRecognize(*this);
+    if (state == State::failed)
+        TouchDispatcher::shared().recognizerDidFail(*this);
     if (state != State::failed && state != State::possible)
         sendActions();
 }

@@ -43,6 +43,10 @@ public:
     void setEnabled(bool enabled);
     bool cancelsTouchesInView() const { return cancelsTouchesInView_; }
     void setCancelsTouchesInView(bool cancels) { cancelsTouchesInView_ = cancels; }
+    // While the gesture is still possible, the touched view does not hear that the touch began; it hears
+    // it once the gesture fails (and never, when the gesture is recognized and takes the touch).
+    bool delaysTouchesBegan() const { return delaysTouchesBegan_; }
+    void setDelaysTouchesBegan(bool delays) { delaysTouchesBegan_ = delays; }
 
     // Where the touch is (the last place it was seen when it has ended), in a view (nullptr: the window).
     Point locationIn(const View* view) const;
@@ -77,6 +81,7 @@ private:
     State state_ = State::possible;
     bool enabled_ = true;
     bool cancelsTouchesInView_ = true;
+    bool delaysTouchesBegan_ = false;
     std::shared_ptr<Touch> touch_;
     Point lastLocation_;
     std::vector<std::function<void(GestureRecognizer&)>> actions_;

@@ -50,6 +50,7 @@ void TouchDispatcher::touchBegan(Window& window, Point location)
     touch_->location_ = touch_->previousLocation_ = location;
     viewReceivedBegan_ = false;
     viewTouchCancelled_ = false;
+    viewBeganHeld_ = false;
     if (View* hit = window.hitTest(location, event_.get())) {
         touch_->view_ = hit->weak_from_this();
         touch_->recognizers_ = recognizersFor(hit);
@@ -116,6 +117,19 @@ void TouchDispatcher::deliverToView(TouchPhase phase)
     auto view = touch_->view_.lock();
     if (!view)
         return;
+    if (phase == TouchPhase::began && isBeganStillDelayed()) {
+        viewBeganHeld_ = true;
+        return;
+    }
+    if (viewBeganHeld_) {
+        if (phase == TouchPhase::cancelled) {
+            viewBeganHeld_ = false; // the view never heard of the touch
+            return;
+        }
+        if (phase != TouchPhase::ended && isBeganStillDelayed())
+            return;
+        deliverHeldBegan();
+    }
     TouchSet touches{touch_};
     switch (phase) {
     case TouchPhase::began:
@@ -158,8 +172,47 @@ void TouchDispatcher::recognizerDidRecognize(GestureRecognizer& recognizer)
         cancelViewTouch();
 }
 
+bool TouchDispatcher::isBeganStillDelayed() const
+{
+    if (!touch_)
+        return false;
+    return std::any_of(touch_->recognizers_.begin(), touch_->recognizers_.end(), [](const auto& recognizer) {
+        return recognizer->delaysTouchesBegan() && recognizer->view() &&
+               recognizer->state() == GestureRecognizer::State::possible;
+    });
+}
+
+void TouchDispatcher::deliverHeldBegan()
+{
+    viewBeganHeld_ = false;
+    auto view = touch_->view_.lock();
+    if (!view)
+        return;
+    viewReceivedBegan_ = true;
+    TouchPhase phase = touch_->phase_;
+    touch_->phase_ = TouchPhase::began;
+    view->touchesBegan({touch_}, event_.get());
+    if (touch_)
+        touch_->phase_ = phase;
+}
+
+void TouchDispatcher::recognizerDidFail(GestureRecognizer&)
+{
+    if (!touch_ || !viewBeganHeld_ || viewTouchCancelled_ || isBeganStillDelayed())
+        return;
+    bool taken = std::any_of(touch_->recognizers_.begin(), touch_->recognizers_.end(), [](const auto& recognizer) {
+        auto state = recognizer->state();
+        return recognizer->cancelsTouchesInView() && (state == GestureRecognizer::State::began ||
+                                                      state == GestureRecognizer::State::changed ||
+                                                      state == GestureRecognizer::State::ended);
+    });
+    if (!taken)
+        deliverHeldBegan();
+}
+
 void TouchDispatcher::cancelViewTouch()
 {
+    viewBeganHeld_ = false;
     if (viewTouchCancelled_)
         return;
     viewTouchCancelled_ = true;

@@ -41,12 +41,17 @@ private:
     void finishSequence();
     // A recognizer of the touch recognized its gesture: the others fail, and the view may lose the touch.
     void recognizerDidRecognize(GestureRecognizer& recognizer);
+    // A recognizer of the touch failed: a began held back for it may now reach the view.
+    void recognizerDidFail(GestureRecognizer& recognizer);
+    bool isBeganStillDelayed() const;
+    void deliverHeldBegan();
     void cancelViewTouch();
 
     std::shared_ptr<Touch> touch_;
     std::shared_ptr<Event> event_;
     bool viewReceivedBegan_ = false;
     bool viewTouchCancelled_ = false;
+    bool viewBeganHeld_ = false;
 };
 
 } // namespace kit

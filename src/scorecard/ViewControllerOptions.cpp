@@ -16,6 +16,7 @@ namespace {
 constexpr double switchDuration = 0.2;
 constexpr double holeNumbersShowDuration = 0.25;
 constexpr double continueButtonMargin = 16;
+constexpr double continueButtonHeight = 64;
 // The Continue button rides this much lower than the keyboard's top.
 constexpr double keyboardOverlap = 22;
 
@@ -36,11 +37,17 @@ void ViewController::addOptionPanel()
     view()->addSubview(customizeStack);
 
     customizeStackHeightConstraint = panel.heightAnchor().constraintEqualToConstant(settingsRowHeight * 3);
+    // Where the panel rests, 44 above the resting button. When the keyboard lifts the button the panel
+    // stays there, under the keyboard, instead of rising over the card being edited.
+    auto resting = panel.bottomAnchor().constraintEqualTo(view()->safeAreaLayoutGuide().bottomAnchor(),
+                                                          -continueButtonMargin - continueButtonHeight - 44);
+    resting->setPriority(kit::LayoutPriority::defaultHigh);
     kit::LayoutConstraint::activate({
         customizeStackHeightConstraint,
         panel.centerXAnchor().constraintEqualTo(view()->centerXAnchor()),
         panel.widthAnchor().constraintEqualTo(view()->widthAnchor(), layoutFactor()),
         panel.bottomAnchor().constraintGreaterThanOrEqualTo(continueButton->topAnchor(), -44),
+        resting,
     });
 
     setUpHolesButton();

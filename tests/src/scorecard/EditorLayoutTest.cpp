@@ -117,6 +117,10 @@ TEST_F(EditorLayoutTest, KeyboardLiftsTheContinueButtonAndLetsItDownAgain)
     EXPECT_EQ(Keyboard::frame().height(), 336);
     EXPECT_NEAR(app.frame(continueButton()).maxY(), safeAreaBottom() - 330, pixel);
     EXPECT_EQ(editor.continueButtonBottom->constant(), -330);
+    // The panel stays where it rested, under the keyboard, and leaves the card in sight.
+    Rect panel = app.frame(*editor.customizeStack);
+    EXPECT_NEAR(panel.maxY(), safeAreaBottom() - 16 - 64 - 44, pixel);
+    EXPECT_GT(panel.y(), app.frame(continueButton()).maxY());
 
     harness.tap(Point{8, 300}); // beside the card and the panel
     app.settle();

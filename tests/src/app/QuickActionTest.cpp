@@ -1,0 +1,69 @@
+#include "kit/ui/Application.h"
+#include "src/app/SceneDelegate.h"
+#include "tests/src/scorecard/EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace kit;
+
+namespace {
+
+const ShortcutItem feedback{"FeedbackAction", "Send Feedback", {}};
+
+tarvel::SceneDelegate& sceneDelegate()
+{
+    return dynamic_cast<tarvel::SceneDelegate&>(*Application::shared().connectedScenes().front()->delegate());
+}
+
+TEST(QuickActionTest, LaunchActionWaitsForTheActiveSceneAndIsThenCleared)
+{
+    Harness harness;
+    tarvel::registerApplicationManifest();
+    harness.launch([] { return std::make_shared<tarvel::AppDelegate>(); }, ConnectionOptions{feedback});
+    EXPECT_FALSE(sceneDelegate().savedShortcutItem);
+    EXPECT_TRUE(tarvel::testing::editorOf(*harness.window()));
+}
+
+TEST(QuickActionTest, ScreenShownOverTheRootIsDismissedFirst)
+{
+    Harness harness;
+    tarvel::testing::LaunchedEditor app(harness);
+    auto root = harness.window()->rootViewController();
+    root->present(std::make_shared<ViewController>(), false);
+    harness.runPending();
+    ASSERT_TRUE(root->presentedViewController());
+
+    bool succeeded = false;
+    sceneDelegate().performActionForShortcutItem(*Application::shared().connectedScenes().front(), feedback,
+                                                 [&](bool result) { succeeded = result; });
+    EXPECT_TRUE(succeeded);
+    EXPECT_TRUE(root->presentedViewController()); // 0.01 s later
+    harness.advance(1);
+    EXPECT_FALSE(root->presentedViewController());
+}
+
+TEST(QuickActionTest, OtherTypesDoNothingButStillSucceed)
+{
+    Harness harness;
+    tarvel::testing::LaunchedEditor app(harness);
+    auto root = harness.window()->rootViewController();
+    root->present(std::make_shared<ViewController>(), false);
+    harness.runPending();
+    bool succeeded = false;
+    sceneDelegate().performActionForShortcutItem(*Application::shared().connectedScenes().front(),
+                                                 {"SomethingElse", "", {}}, [&](bool result) { succeeded = result; });
+    harness.advance(1);
+    EXPECT_TRUE(succeeded);
+    EXPECT_TRUE(root->presentedViewController());
+}
+
+TEST(QuickActionTest, WithoutAWindowTheFlowSaysTheRootIsMissing)
+{
+    Harness harness;
+    auto delegate = std::make_shared<tarvel::SceneDelegate>();
+    EXPECT_TRUE(delegate->handleShortcutItem(feedback));
+    harness.advance(0.02);
+    EXPECT_TRUE(harness.consoleContains("Root ViewController not found"));
+}
+
+} // namespace

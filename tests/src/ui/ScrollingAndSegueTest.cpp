@@ -1,0 +1,97 @@
+#include "kit/foundation/Clock.h"
+#include "kit/testing/Harness.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/ViewController.h"
+#include "src/ui/CustomScrollView.h"
+#include "src/ui/PushBothToLeftSegue.h"
+
+#include <gtest/gtest.h>
+
+using namespace kit;
+
+namespace {
+
+class CustomScrollViewTest : public ::testing::Test {
+protected:
+    Harness harness{DeviceProfile::phone()};
+    std::shared_ptr<Window> window = harness.makeWindow();
+    View& root = *window->rootViewController()->view();
+    std::shared_ptr<tarvel::CustomScrollView> scroll = std::make_shared<tarvel::CustomScrollView>(Rect(0, 100, 390, 400));
+    std::shared_ptr<Button> first = std::make_shared<Button>();
+    std::shared_ptr<Button> second = std::make_shared<Button>();
+
+    void SetUp() override
+    {
+        root.addSubview(scroll);
+        scroll->setContentSize({390, 1200});
+        first->setFrame({20, 40, 350, 60});
+        second->setFrame({20, 140, 350, 60});
+        scroll->addSubview(first);
+        scroll->addSubview(second);
+    }
+};
+
+TEST_F(CustomScrollViewTest, DragStartingOnAButtonScrollsAndLaterTouchesReachButtonsAtOnce)
+{
+    harness.touchDown(*first);
+    EXPECT_FALSE(first->isHighlighted()); // held back, as any scroll view does at first
+    harness.advance(0.2);
+    ASSERT_TRUE(first->isHighlighted());
+    Point from = harness.centerOf(*first);
+    for (int step = 1; step <= 4; ++step)
+        harness.touchMove({from.x, from.y - 20.0 * step});
+    harness.touchUp();
+    EXPECT_GT(scroll->contentOffset().y, 0);
+    EXPECT_FALSE(first->isHighlighted());
+    EXPECT_FALSE(scroll->delaysContentTouches());
+
+    harness.touchDown(*second);
+    EXPECT_TRUE(second->isHighlighted());
+    harness.touchUp();
+}
+
+TEST_F(CustomScrollViewTest, ViewsThatAreNotControlsGiveTheirTouchToTheScroll)
+{
+    auto plain = std::make_shared<View>(Rect(20, 240, 350, 60));
+    scroll->addSubview(plain);
+    EXPECT_TRUE(scroll->touchesShouldCancelInContentView(plain.get()));
+    EXPECT_TRUE(scroll->touchesShouldCancelInContentView(first.get()));
+}
+
+TEST(PushBothToLeftSegueTest, BothScreensSlideLeftThenTheDestinationIsPresented)
+{
+    Harness harness{DeviceProfile::phone()};
+    auto source = std::make_shared<ViewController>();
+    auto window = harness.makeWindow(source);
+    auto destination = std::make_shared<ViewController>();
+    tarvel::PushBothToLeftSegue segue("toSettings", source, destination);
+    segue.perform();
+
+    const auto& subviews = window->subviews();
+    auto sourceAt = std::find(subviews.begin(), subviews.end(), source->view());
+    ASSERT_NE(sourceAt, subviews.end());
+    ASSERT_NE(sourceAt + 1, subviews.end());
+    EXPECT_EQ(*(sourceAt + 1), destination->view()); // directly above the source
+
+    harness.advance(0.15);
+    double now = Clock::current().mediaTime();
+    EXPECT_NEAR(destination->view()->layer().presentationTransform(now).tx, 195, 1);
+    EXPECT_NEAR(source->view()->layer().presentationTransform(now).tx, -195, 1);
+    harness.advance(0.3);
+    EXPECT_TRUE(source->view()->transform().isIdentity());
+    EXPECT_EQ(source->presentedViewController(), destination);
+}
+
+TEST(PushBothToLeftSegueTest, WithoutAKeyWindowTheSlideAndPresentationStillHappen)
+{
+    Harness harness{DeviceProfile::phone()};
+    auto source = std::make_shared<ViewController>();
+    auto destination = std::make_shared<ViewController>();
+    tarvel::PushBothToLeftSegue segue("toSettings", source, destination);
+    segue.perform();
+    harness.advance(0.5);
+    EXPECT_FALSE(destination->view()->superview());
+    EXPECT_TRUE(source->view()->transform().isIdentity());
+}
+
+} // namespace
