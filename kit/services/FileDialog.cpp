@@ -1,5 +1,7 @@
 #include "kit/services/FileDialog.h"
 
+#include "kit/foundation/RequestSeam.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -7,15 +9,9 @@ namespace kit {
 
 namespace {
 
-struct DialogState {
-    FileDialog::Presenter presenter;
-    std::optional<FileDialogRequest> pending;
-    FileDialog::Completion completion;
-};
-
-DialogState& state()
+RequestSeam<FileDialogRequest, std::vector<URL>>& seam()
 {
-    static DialogState dialog;
+    static RequestSeam<FileDialogRequest, std::vector<URL>> dialog;
     return dialog;
 }
 
@@ -44,41 +40,18 @@ std::string filterTitle(const std::vector<ContentType>& contentTypes)
 
 } // namespace
 
-void FileDialog::setPresenter(Presenter presenter) { state().presenter = std::move(presenter); }
+void FileDialog::setPresenter(Presenter presenter) { seam().setPresenter(std::move(presenter)); }
 
 void FileDialog::present(FileDialogRequest request, Completion completion)
 {
-    if (state().pending)
-        answer({});
-    if (state().presenter) {
-        auto presenter = state().presenter;
-        presenter(request, std::move(completion));
-        return;
-    }
-    state().pending = std::move(request);
-    state().completion = std::move(completion);
+    seam().present(std::move(request), std::move(completion));
 }
 
-const FileDialogRequest* FileDialog::pendingRequest() { return state().pending ? &*state().pending : nullptr; }
+const FileDialogRequest* FileDialog::pendingRequest() { return seam().pendingRequest(); }
 
-bool FileDialog::answer(std::vector<URL> chosen)
-{
-    if (!state().pending)
-        return false;
-    auto completion = std::move(state().completion);
-    state().pending.reset();
-    state().completion = nullptr;
-    if (completion)
-        completion(std::move(chosen));
-    return true;
-}
+bool FileDialog::answer(std::vector<URL> chosen) { return seam().answer(std::move(chosen)); }
 
-void FileDialog::reset()
-{
-    state().presenter = nullptr;
-    state().pending.reset();
-    state().completion = nullptr;
-}
+void FileDialog::reset() { seam().reset(); }
 
 std::string FileDialog::nameFilter(const std::vector<ContentType>& contentTypes)
 {
