@@ -16,7 +16,14 @@ struct Scene {
     std::function<void(kit::Harness& harness)> prepare;
 };
 
+// Each area's scenes live in a file of their own.
 std::vector<Scene> editorScenes();
+std::vector<Scene> exportScenes();
+std::vector<Scene> timingScenes();
+std::vector<Scene> mediaScenes();
+std::vector<Scene> settingsScenes();
+std::vector<Scene> projectsScenes();
+std::vector<Scene> loaderScenes();
 
 // The picture of the key window, with the phone's software keyboard drawn in when it is up (the
 // harness has no picture of the keyboard itself).

@@ -76,7 +76,10 @@ int main(int argc, char** argv)
         return 1;
     }
     bool allWritten = true;
-    for (const auto& scene : tarvel::gallery::editorScenes())
-        allWritten = writeScene(scene, *options) && allWritten;
+    using namespace tarvel::gallery;
+    for (const auto& scenes : {editorScenes(), exportScenes(), timingScenes(), mediaScenes(), settingsScenes(),
+                               projectsScenes(), loaderScenes()})
+        for (const auto& scene : scenes)
+            allWritten = writeScene(scene, *options) && allWritten;
     return allWritten ? 0 : 1;
 }

@@ -1,0 +1,8 @@
+#include "src/timing/AddTimestampsViewController.h"
+
+namespace tarvel {
+
+AddTimestampsViewController::AddTimestampsViewController() = default;
+AddTimestampsViewController::~AddTimestampsViewController() = default;
+
+} // namespace tarvel

@@ -1,0 +1,7 @@
+#include "tests/gallery/Gallery.h"
+
+namespace tarvel::gallery {
+
+std::vector<Scene> loaderScenes() { return {}; }
+
+} // namespace tarvel::gallery
