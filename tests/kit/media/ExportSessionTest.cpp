@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <sstream>
@@ -208,6 +209,30 @@ TEST(ExportSessionTest, ACancelledExportEndsCancelledWithoutAMovie)
     EXPECT_EQ(outcome.status, ExportSessionStatus::cancelled);
     EXPECT_FALSE(outcome.error);
     EXPECT_TRUE(filesBeside(request.output).empty());
+}
+
+TEST(ExportSessionTest, ProgressRisesWhileTheExportRuns)
+{
+    testing::ExportRequest request;
+    request.source = MediaFixtures::path(Fixture::landscape);
+    request.output = outputPath();
+    request.render = {720, 1280};
+    std::vector<double> readings;
+    request.whileExporting = [&](ExportSession& session) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline &&
+               (session.status() == ExportSessionStatus::waiting || session.status() == ExportSessionStatus::exporting)) {
+            readings.push_back(session.progress());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    };
+    std::shared_ptr<ExportSession> session;
+    auto outcome = testing::runExport(request, &session);
+    ASSERT_EQ(outcome.status, ExportSessionStatus::completed) << describe(outcome);
+    EXPECT_TRUE(std::is_sorted(readings.begin(), readings.end()));
+    EXPECT_TRUE(std::any_of(readings.begin(), readings.end(), [](double p) { return p > 0 && p < 1; }))
+        << "no reading between the start and the end among " << readings.size();
+    EXPECT_EQ(session->progress(), 1);
 }
 
 TEST(ExportSessionTest, AMovieCutShortFailsCleanly)

@@ -1,0 +1,25 @@
+#include "src/export/Backdrop.h"
+
+#include "kit/ui/View.h"
+
+namespace tarvel {
+
+void darkenBackdrop(kit::ViewController& presented)
+{
+    presented.view()->setBackgroundColor(kit::Color::black().withAlphaComponent(0.45));
+    presented.view()->layoutIfNeeded();
+}
+
+void clearBackdrop(kit::ViewController& presented)
+{
+    presented.view()->setBackgroundColor(kit::Color::clear());
+    presented.view()->layoutIfNeeded();
+}
+
+void fadeInBackdrop(kit::ViewController& presented)
+{
+    auto self = presented.sharedController();
+    kit::View::animate(0.3, [self] { darkenBackdrop(*self); });
+}
+
+} // namespace tarvel
