@@ -1,5 +1,6 @@
 #include "src/export/Backdrop.h"
 
+#include "kit/ui/DeviceProfile.h"
 #include "kit/ui/View.h"
 
 namespace tarvel {
@@ -20,6 +21,11 @@ void fadeInBackdrop(kit::ViewController& presented)
 {
     auto self = presented.sharedController();
     kit::View::animate(0.3, [self] { darkenBackdrop(*self); });
+}
+
+double bottomCardWidthFactor()
+{
+    return kit::DeviceProfile::current().idiom == kit::UserInterfaceIdiom::phone ? 1.0 : 0.65;
 }
 
 } // namespace tarvel

@@ -10,4 +10,7 @@ void clearBackdrop(kit::ViewController& presented);
 // The darkening, over 0.3 s.
 void fadeInBackdrop(kit::ViewController& presented);
 
+// The width of the card such a sheet shows at the bottom, of the screen's: all of it on a phone.
+double bottomCardWidthFactor();
+
 } // namespace tarvel

@@ -3,7 +3,6 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/graphics/SymbolImage.h"
 #include "kit/services/StoreReviewController.h"
-#include "kit/ui/DeviceProfile.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Window.h"
 #include "src/export/Backdrop.h"
@@ -13,15 +12,6 @@
 #include "src/ui/PressEffects.h"
 
 namespace tarvel {
-
-namespace {
-
-double cardWidthFactor()
-{
-    return kit::DeviceProfile::current().idiom == kit::UserInterfaceIdiom::phone ? 1.0 : 0.65;
-}
-
-} // namespace
 
 ExportViewController::ExportViewController() : resolutionStack(kit::makeView<kit::StackView>()) {}
 
@@ -79,7 +69,7 @@ std::shared_ptr<kit::View> ExportViewController::addCard()
     view()->addSubview(card);
     kit::LayoutConstraint::activate({
         card->centerXAnchor().constraintEqualTo(view()->centerXAnchor()),
-        card->widthAnchor().constraintEqualTo(view()->widthAnchor(), cardWidthFactor()),
+        card->widthAnchor().constraintEqualTo(view()->widthAnchor(), bottomCardWidthFactor()),
         card->bottomAnchor().constraintEqualTo(view()->bottomAnchor()),
         card->heightAnchor().constraintEqualTo(view()->heightAnchor(), 0.5),
     });

@@ -2,14 +2,10 @@
 
 #include "kit/foundation/Console.h"
 #include "kit/foundation/UserDefaults.h"
-#include "kit/graphics/AssetCatalog.h"
 #include "kit/graphics/GraphicsContext.h"
 #include "kit/graphics/SymbolImage.h"
 #include "kit/media/Asset.h"
 #include "kit/media/ImageGenerator.h"
-#include "kit/ui/BarButtonItem.h"
-#include "kit/ui/DeviceProfile.h"
-#include "kit/ui/NavigationController.h"
 #include "kit/ui/StackView.h"
 #include "src/export/MainActionButton.h"
 #include "src/scorecard/ScorecardLists.h"
@@ -17,6 +13,7 @@
 #include "src/settings/StoredAppearance.h"
 #include "src/ui/ColorAssets.h"
 #include "src/ui/PressEffects.h"
+#include "src/ui/RoadNavigation.h"
 
 #include <algorithm>
 
@@ -99,41 +96,12 @@ void FinalVideoViewController::viewDidAppear(bool animated)
 void FinalVideoViewController::setUpNavigation()
 {
     setTitle(pickedImage ? "Export image" : "Export video");
-    auto icon = kit::makeView<kit::ImageView>(kit::AssetCatalog::image("iconSmall"));
-    icon->setContentMode(kit::ContentMode::scaleAspectFit);
-    icon->setClipsToBounds(true);
-    icon->setCornerRadius(8);
-    icon->setTranslatesAutoresizingMaskIntoConstraints(false);
-    kit::LayoutConstraint::activate({
-        icon->widthAnchor().constraintEqualToConstant(32),
-        icon->heightAnchor().constraintEqualToConstant(32),
-    });
-    navigationItem().setTitleView(icon);
-
     std::weak_ptr<FinalVideoViewController> weakSelf =
         std::static_pointer_cast<FinalVideoViewController>(sharedController());
-    auto gear = kit::BarButtonItem::withImage(kit::symbolImage("gear"), kit::BarButtonItem::Style::plain,
-                                              [weakSelf](kit::BarButtonItem&) {
-                                                  if (auto self = weakSelf.lock())
-                                                      self->settingsButtonTapped();
-                                              });
-    gear->tintColor = kit::Color::white();
-    navigationItem().setRightBarButtonItem(gear);
-    navigationItem().setBackButtonTitle("Back");
-
-    auto* navigation = navigationController();
-    if (!navigation)
-        return;
-    auto& bar = navigation->navigationBar();
-    bar.setTintColor(kit::Color::white());
-    kit::NavigationBarAppearance standard;
-    standard.backgroundColor = kit::Color::clear();
-    standard.titleTextAttributes.foregroundColor = kit::Color::label();
-    kit::NavigationBarAppearance scrollEdge;
-    scrollEdge.backgroundColor = kit::Color::clear();
-    scrollEdge.largeTitleTextAttributes.foregroundColor = kit::Color::label();
-    bar.setStandardAppearance(standard);
-    bar.setScrollEdgeAppearance(scrollEdge);
+    setUpRoadNavigation(*this, makeTitleIcon(), [weakSelf] {
+        if (auto self = weakSelf.lock())
+            self->settingsButtonTapped();
+    });
 }
 
 void FinalVideoViewController::loadScoreArray()
@@ -224,7 +192,7 @@ std::shared_ptr<kit::View> FinalVideoViewController::addControlPanel()
     preferredTop->setPriority(250);
     kit::LayoutConstraint::activate({
         panel->centerXAnchor().constraintEqualTo(view()->centerXAnchor()),
-        panel->widthAnchor().constraintEqualTo(view()->widthAnchor(), layoutFactor()),
+        panel->widthAnchor().constraintEqualTo(view()->widthAnchor(), roadColumnWidthFactor()),
         panel->topAnchor().constraintGreaterThanOrEqualTo(videoView->bottomAnchor(), 16),
         panel->heightAnchor().constraintEqualToConstant(100),
         preferredTop,
@@ -319,7 +287,7 @@ void FinalVideoViewController::addExportButton(kit::View& panel)
         button.bottomAnchor().constraintEqualTo(safeArea.bottomAnchor(), -16),
         button.heightAnchor().constraintEqualToConstant(64),
         button.centerXAnchor().constraintEqualTo(safeArea.centerXAnchor()),
-        button.widthAnchor().constraintEqualTo(view()->widthAnchor(), layoutFactor()),
+        button.widthAnchor().constraintEqualTo(view()->widthAnchor(), roadColumnWidthFactor()),
     });
     styleMainActionButton(button, pickedImage ? "Export Image" : "Export Video");
     button.addTarget(this, &FinalVideoViewController::exportButtonTapped, kit::ControlEvent::touchUpInside);
@@ -346,11 +314,6 @@ void FinalVideoViewController::constrainPreview(kit::View& panel, kit::Size pict
         resting,
         centred,
     });
-}
-
-double FinalVideoViewController::layoutFactor() const
-{
-    return kit::DeviceProfile::current().idiom == kit::UserInterfaceIdiom::phone ? 0.9 : 0.65;
 }
 
 kit::Image FinalVideoViewController::videoThumbnail(double cornerRadius)

@@ -124,7 +124,6 @@ private:
     std::shared_ptr<kit::View> makeTransparencyRow();
     void addExportButton(kit::View& panel);
     void constrainPreview(kit::View& panel, kit::Size picture);
-    double layoutFactor() const;
 
     // FinalVideoViewControllerPlacement.cpp
     void stepTransparency(int step);

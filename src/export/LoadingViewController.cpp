@@ -3,7 +3,6 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/ExportSession.h"
-#include "kit/ui/DeviceProfile.h"
 #include "kit/ui/Label.h"
 #include "src/export/Backdrop.h"
 #include "src/ui/ColorAssets.h"
@@ -16,11 +15,6 @@ namespace {
 
 constexpr double tickInterval = 0.1;
 constexpr double defaultImageDuration = 6;
-
-double cardWidthFactor()
-{
-    return kit::DeviceProfile::current().idiom == kit::UserInterfaceIdiom::phone ? 1.0 : 0.65;
-}
 
 std::shared_ptr<kit::Label> makeCardLabel(const std::string& text, kit::Font font, kit::Color color)
 {
@@ -81,7 +75,7 @@ void LoadingViewController::buildProgressCard()
 
     kit::LayoutConstraint::activate({
         card->centerXAnchor().constraintEqualTo(view()->centerXAnchor()),
-        card->widthAnchor().constraintEqualTo(view()->widthAnchor(), cardWidthFactor()),
+        card->widthAnchor().constraintEqualTo(view()->widthAnchor(), bottomCardWidthFactor()),
         card->bottomAnchor().constraintEqualTo(view()->bottomAnchor()),
         title->centerXAnchor().constraintEqualTo(card->centerXAnchor()),
         title->topAnchor().constraintEqualTo(card->topAnchor(), 44),

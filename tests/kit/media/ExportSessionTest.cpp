@@ -175,15 +175,12 @@ TEST(ExportSessionTest, AFullDiskFailsAndLeavesNoPartialMovie)
     request.source = MediaFixtures::path(Fixture::landscape);
     request.output = outputPath();
     request.render = {360, 640};
-    // A file size limit fails the writes the way a full disk does.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limited = previous;
-    limited.rlim_cur = 4 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    auto outcome = testing::runExport(request);
-    setrlimit(RLIMIT_FSIZE, &previous);
+    testing::ExportOutcome outcome;
+    {
+        testing::ScopedFileSizeLimit fullDisk(4 * 1024);
+        ASSERT_TRUE(fullDisk.applied());
+        outcome = testing::runExport(request);
+    }
     EXPECT_EQ(outcome.status, ExportSessionStatus::failed);
     ASSERT_TRUE(outcome.error);
     EXPECT_NE(outcome.error->localizedDescription.find("File too large"), std::string::npos)

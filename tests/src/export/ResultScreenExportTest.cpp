@@ -17,10 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 
 namespace tarvel {
 namespace {
@@ -29,35 +27,26 @@ namespace fs = std::filesystem;
 using kit::testing::Fixture;
 using kit::testing::MediaFixtures;
 
-// A portrait phone movie of five seconds: stored 320 × 180, turned a quarter by its display matrix.
-const std::string& fiveSecondPortrait()
+// A movie of the test's own, written once per process.
+std::string fixtureMovie(const std::string& name, const kit::testing::MovieSpec& spec)
 {
-    static const std::string path = [] {
-        std::string written = MediaFixtures::directory() + "/five-second-portrait.mov";
-        kit::testing::MovieSpec spec;
-        spec.rotation = 90;
-        spec.frameRateNumerator = 10;
-        spec.frameCount = 50;
-        EXPECT_TRUE(kit::testing::writeFixtureMovie(written, spec));
-        return written;
-    }();
+    std::string path = MediaFixtures::directory() + "/" + name;
+    if (!fs::exists(path)) {
+        EXPECT_TRUE(kit::testing::writeFixtureMovie(path, spec));
+    }
     return path;
 }
 
-// Half a second at 10 frames a second, enough for a 4K export to finish quickly.
-const std::string& halfSecondClip()
+// A portrait phone movie of five seconds: stored 320 × 180, turned a quarter by its display matrix.
+std::string fiveSecondPortrait()
 {
-    static const std::string path = [] {
-        std::string written = MediaFixtures::directory() + "/half-second.mov";
-        kit::testing::MovieSpec spec;
-        spec.width = 64;
-        spec.height = 36;
-        spec.frameRateNumerator = 10;
-        spec.frameCount = 5;
-        EXPECT_TRUE(kit::testing::writeFixtureMovie(written, spec));
-        return written;
-    }();
-    return path;
+    return fixtureMovie("five-second-portrait.mov", {.frameRateNumerator = 10, .frameCount = 50, .rotation = 90});
+}
+
+// Half a second at 10 frames a second, enough for a 4K export to finish quickly.
+std::string halfSecondClip()
+{
+    return fixtureMovie("half-second.mov", {.width = 64, .height = 36, .frameRateNumerator = 10, .frameCount = 5});
 }
 
 int64_t counter(const char* key) { return kit::UserDefaults::standard().integerForKey(key); }
@@ -266,15 +255,12 @@ TEST(ResultScreenExportTest, AFullDiskFailsTheExportWithoutAPartialMovie)
     inputs.selectedHoles = 3;
     inputs.timestamps = {1, 2, 3};
     auto screen = testing::showResultScreen(harness, inputs);
-    // A file size limit fails the writes the way a full disk does.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limited = previous;
-    limited.rlim_cur = 4 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    auto outcome = testing::exportFromResultScreen(harness, *screen, 3);
-    setrlimit(RLIMIT_FSIZE, &previous);
+    testing::ResultScreenExport outcome;
+    {
+        kit::testing::ScopedFileSizeLimit fullDisk(4 * 1024);
+        ASSERT_TRUE(fullDisk.applied());
+        outcome = testing::exportFromResultScreen(harness, *screen, 3);
+    }
     ASSERT_TRUE(outcome.ended);
     EXPECT_TRUE(harness.findViewWithText("Export failed"));
     EXPECT_FALSE(harness.findViewWithText("Video saved to library"));

@@ -163,16 +163,16 @@ inline bool exportHasEnded(kit::Harness& harness)
            harness.findViewWithText("Export failed");
 }
 
-struct ExportOutcome {
+struct ResultScreenExport {
     bool ended = false;                 // a toast said how it went
     std::vector<std::string> newFiles;  // what appeared in the photo library
 };
 
 // The whole export from the screen: the button, the sheet, the resolution, then waiting until the toast.
-inline ExportOutcome exportFromResultScreen(kit::Harness& harness, FinalVideoViewController& screen, int resolution,
+inline ResultScreenExport exportFromResultScreen(kit::Harness& harness, FinalVideoViewController& screen, int resolution,
                                             double realSeconds = 120)
 {
-    ExportOutcome outcome;
+    ResultScreenExport outcome;
     auto before = libraryFiles();
     auto sheet = openResolutionSheet(harness, screen);
     if (!sheet || !chooseResolution(harness, *sheet, resolution))
