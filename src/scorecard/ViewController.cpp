@@ -11,6 +11,7 @@
 #include "src/settings/StoredAppearance.h"
 #include "src/ui/ColorAssets.h"
 #include "src/ui/PressEffects.h"
+#include "src/ui/RoadNavigation.h"
 
 namespace tarvel {
 
@@ -85,44 +86,11 @@ void ViewController::viewDidAppear(bool animated)
 
 void ViewController::setUpNavigation()
 {
-    auto icon = kit::makeView<kit::ImageView>(kit::AssetCatalog::image("iconSmall"));
-    icon->setContentMode(kit::ContentMode::scaleAspectFit);
-    icon->setClipsToBounds(true);
-    icon->setCornerRadius(8);
-    icon->setTranslatesAutoresizingMaskIntoConstraints(false);
-    kit::LayoutConstraint::activate({
-        icon->widthAnchor().constraintEqualToConstant(32),
-        icon->heightAnchor().constraintEqualToConstant(32),
-    });
-    auto titleStack = kit::makeView<kit::StackView>(std::vector<std::shared_ptr<kit::View>>{icon});
-    titleStack->setAxis(kit::LayoutAxis::horizontal);
-    titleStack->setAlignment(kit::StackView::Alignment::center);
-    titleStack->setSpacing(6);
-    navigationItem().setTitleView(titleStack);
-
     std::weak_ptr<ViewController> weakSelf = std::static_pointer_cast<ViewController>(sharedController());
-    auto gear = kit::BarButtonItem::withImage(kit::symbolImage("gear"), kit::BarButtonItem::Style::plain,
-                                              [weakSelf](kit::BarButtonItem&) {
-                                                  if (auto self = weakSelf.lock())
-                                                      self->settingsButtonTapped();
-                                              });
-    gear->tintColor = kit::Color::white();
-    navigationItem().setRightBarButtonItem(gear);
-    navigationItem().setBackButtonTitle("Back");
-
-    auto* navigation = navigationController();
-    if (!navigation)
-        return;
-    auto& bar = navigation->navigationBar();
-    bar.setTintColor(kit::Color::white());
-    kit::NavigationBarAppearance standard;
-    standard.backgroundColor = kit::Color::clear();
-    standard.titleTextAttributes.foregroundColor = kit::Color::label();
-    kit::NavigationBarAppearance scrollEdge;
-    scrollEdge.backgroundColor = kit::Color::clear();
-    scrollEdge.largeTitleTextAttributes.foregroundColor = kit::Color::label();
-    bar.setStandardAppearance(standard);
-    bar.setScrollEdgeAppearance(scrollEdge);
+    setUpRoadNavigation(*this, [weakSelf] {
+        if (auto self = weakSelf.lock())
+            self->settingsButtonTapped();
+    });
 }
 
 void ViewController::observeKeyboard()
