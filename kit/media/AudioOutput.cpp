@@ -1,6 +1,6 @@
 #include "kit/media/AudioOutput.h"
 
-#include "kit/media/QtAudioOutput.h"
+#include "kit/media/sound/QtAudioOutput.h"
 
 #include <mutex>
 

@@ -250,6 +250,10 @@ void AddTimestampsViewController::addControlRow(double widthFactor)
                                kit::ControlEvent::touchUpInside);
     makeControlButton("chevron.right", &AddTimestampsViewController::skipForward5Frames, config);
     makeControlButton("sparkles", &AddTimestampsViewController::skipButtonTapped, config);
+    // Laid out once the row is whole: an equal-spacing row of fewer buttons stretches the first across it.
+    row.layoutIfNeeded();
+    for (const auto& button : row.arrangedSubviews())
+        button->setCornerRadius(button->bounds().height() / 2);
 }
 
 // `action` may be none for a button whose action takes the sender; the caller adds it.
@@ -265,8 +269,6 @@ std::shared_ptr<kit::Button> AddTimestampsViewController::makeControlButton(
     if (action)
         button->addTarget(this, action, kit::ControlEvent::touchUpInside);
     addPressEffect(*button);
-    button->layoutIfNeeded();
-    button->setCornerRadius(button->bounds().height() / 2);
     button->setTintColor(ColorAssets::accentColor());
     return button;
 }

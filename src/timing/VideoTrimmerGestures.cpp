@@ -28,13 +28,15 @@ std::shared_ptr<kit::LongPressGestureRecognizer> makeDragRecognizer()
 
 } // namespace
 
+// Made while the strip is constructed, before anything holds it; the recognizers sit on views only the
+// strip holds, so they never outlive it.
 void VideoTrimmer::setUpGestures()
 {
     progressGestureRecognizer = makeDragRecognizer();
-    progressGestureRecognizer->addTarget(this, &VideoTrimmer::progressGrabberPanned);
+    progressGestureRecognizer->addAction([this](kit::GestureRecognizer& r) { progressGrabberPanned(r); });
     progressIndicatorControl->addGestureRecognizer(progressGestureRecognizer);
     thumbnailInteractionGestureRecognizer = makeDragRecognizer();
-    thumbnailInteractionGestureRecognizer->addTarget(this, &VideoTrimmer::thumbnailPanned);
+    thumbnailInteractionGestureRecognizer->addAction([this](kit::GestureRecognizer& r) { thumbnailPanned(r); });
     thumbView->addGestureRecognizer(thumbnailInteractionGestureRecognizer);
 }
 

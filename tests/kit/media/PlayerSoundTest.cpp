@@ -138,7 +138,7 @@ TEST_F(PlayerSoundTest, WhileSoundPlaysThePlayersTimeIsTheDevicesClock)
     ASSERT_TRUE(receivesSound(deviceRate / 2));
     // The tone is 440 Hz, decoded and resampled to the device's rate.
     EXPECT_NEAR(crossingsPerSecond(), 880, 20);
-    clock->advance(0.3);
+    clock->advanceBy(0.3);
     playOnDevice(0.25);
     EXPECT_NEAR(player->currentTime().seconds(), 0.25, 1e-6);
     playOnDevice(0.3);
@@ -159,7 +159,7 @@ TEST_F(PlayerSoundTest, WithoutADeviceOrSoundThePlayerRunsSilentlyOnTheKitClock)
             installNoDevice();
         auto player = playerFor(c.fixture);
         ASSERT_TRUE(startsPlaying(*player));
-        clock->advance(0.75);
+        clock->advanceBy(0.75);
         EXPECT_NEAR(player->currentTime().seconds(), 0.75, 1e-6);
         EXPECT_EQ(device->opened, 0);
     }
@@ -194,7 +194,7 @@ TEST_F(PlayerSoundTest, SeeksPausesAndRateChangesSilenceTheDeviceBeforeItPlaysOn
     player->setRate(2); // heard only at rate 1
     ASSERT_TRUE(RunLoop::main().runUntil(
         [&] { return player->timeControlStatus() == PlayerTimeControlStatus::playing; }, decodeTimeout));
-    clock->advance(0.2);
+    clock->advanceBy(0.2);
     EXPECT_NEAR(player->currentTime().seconds(), 2.5, 1e-6);
     EXPECT_EQ(calls().back(), "stop");
 }
@@ -204,9 +204,9 @@ TEST_F(PlayerSoundTest, ADeviceThatStallsLeavesTheKitClockInCharge)
     installDevice();
     auto player = playerFor(Fixture::landscapeWithSound);
     ASSERT_TRUE(startsPlaying(*player));
-    clock->advance(0.4);
+    clock->advanceBy(0.4);
     EXPECT_NEAR(player->currentTime().seconds(), 0, 1e-6); // the picture waits for the sound to start
-    clock->advance(0.2);
+    clock->advanceBy(0.2);
     EXPECT_NEAR(player->currentTime().seconds(), 0.6, 1e-6);
 }
 

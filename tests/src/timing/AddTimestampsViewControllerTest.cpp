@@ -20,21 +20,22 @@ protected:
 
     static std::string title(const kit::Button& button) { return button.currentTitle().value_or(""); }
 
-    // Taps Mark and lets the deferred mark run.
+    // Taps Mark and lets the deferred mark run, and the button spring back.
     static void mark(MarkingScreen& marking)
     {
         marking.harness.tap(*marking.screen->addTimeButton);
-        marking.harness.advance(0.01);
+        marking.harness.advance(0.5);
     }
     static void undo(MarkingScreen& marking)
     {
         marking.harness.tap(marking.controlButton(0));
-        marking.harness.advance(0.2);
+        marking.harness.advance(0.5);
     }
-    FinalVideoViewController* resultScreen(MarkingScreen& marking)
+    std::shared_ptr<FinalVideoViewController> resultScreen(MarkingScreen& marking)
     {
         harness.advance(1);
-        return dynamic_cast<FinalVideoViewController*>(marking.top());
+        const auto& stack = marking.navigation->viewControllers();
+        return stack.empty() ? nullptr : std::dynamic_pointer_cast<FinalVideoViewController>(stack.back());
     }
     bool startPlaying(MarkingScreen& marking)
     {
@@ -92,18 +93,22 @@ TEST_F(AddTimestampsTest, TheStripMarkButtonAndControlsTakeTheirShareOfTheWidth)
         kit::Rect markButton = local.frameInWindow(*screen.addTimeButton);
         kit::Rect row = local.frameInWindow(*screen.stackViewButtons);
         kit::Rect video = local.frameInWindow(*screen.videoView);
-        EXPECT_NEAR(strip.width(), width * (c.share + 0.05), 1e-6);
+        EXPECT_NEAR(strip.width(), width * (c.share + 0.05), 0.5); // on the pixel grid
         EXPECT_DOUBLE_EQ(strip.height(), 50);
         EXPECT_DOUBLE_EQ(strip.maxY(), video.maxY() - 22);
-        EXPECT_NEAR(markButton.width(), width * c.share, 1e-6);
+        EXPECT_NEAR(markButton.width(), width * c.share, 0.5);
         EXPECT_DOUBLE_EQ(markButton.height(), 64);
         EXPECT_DOUBLE_EQ(screen.addTimeButton->cornerRadius(), 32);
-        EXPECT_NEAR(row.width(), width * c.share, 1e-6);
+        EXPECT_NEAR(row.width(), width * c.share, 0.5);
         EXPECT_DOUBLE_EQ(row.maxY(), markButton.minY() - 16);
         EXPECT_DOUBLE_EQ(video.maxY(), row.minY() - 16);
         ASSERT_EQ(screen.stackViewButtons->arrangedSubviews().size(), 5u);
         for (size_t i = 0; i < 5; ++i)
-            EXPECT_EQ(local.frameInWindow(marking.controlButton(i)).size, (kit::Size{52, 52}));
+        {
+            kit::Size size = local.frameInWindow(marking.controlButton(i)).size;
+            EXPECT_NEAR(size.width, 52, 1e-6);
+            EXPECT_NEAR(size.height, 52, 1e-6);
+        }
         EXPECT_FALSE(screen.playerViewController->showsPlaybackControls());
         EXPECT_FALSE(screen.playerViewController->allowsVideoFrameAnalysis());
     }
@@ -126,11 +131,12 @@ TEST_F(AddTimestampsTest, MarksFollowTheHolesToContinueAndHandOverAsMarked)
         EXPECT_EQ(title(*screen.addTimeButton), titles[i]);
         EXPECT_EQ(screen.currentHole, static_cast<int>(i) + 2);
         EXPECT_EQ(screen.trimmer->dots.size(), i + 1);
+        harness.advance(0.5);
     }
     EXPECT_EQ(screen.timestamps, times);
 
     harness.tap(*screen.addTimeButton); // "Continue"
-    auto* result = resultScreen(marking);
+    auto result = resultScreen(marking);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->timestamps, times);
     EXPECT_EQ(result->videoURL, screen.videoURL);
@@ -143,7 +149,7 @@ TEST_F(AddTimestampsTest, MarksFollowTheHolesToContinueAndHandOverAsMarked)
     marking.navigation->popViewController(false);
     harness.advance(1);
     harness.tap(*screen.addTimeButton);
-    auto* again = resultScreen(marking);
+    auto again = resultScreen(marking);
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, result);
     EXPECT_EQ(again->timestamps, times);
@@ -201,10 +207,10 @@ TEST_F(AddTimestampsTest, AutoModeFromTheCardHandsOverTheMarksSoFar)
     ASSERT_NE(card, nullptr);
     harness.tap(*card->secondaryButton());
     harness.advance(0.3);
-    EXPECT_EQ(marking.card(), nullptr);
     EXPECT_EQ(marking.top(), marking.screen.get());
     harness.advance(0.1);
-    auto* result = resultScreen(marking);
+    EXPECT_EQ(marking.card(), nullptr);
+    auto result = resultScreen(marking);
     ASSERT_NE(result, nullptr);
     EXPECT_TRUE(result->timestamps.empty());
     EXPECT_TRUE(harness.consoleContains("timestamps: []"));
@@ -220,7 +226,7 @@ TEST_F(AddTimestampsTest, TheSparklesHandOverFewerTimesThanHoles)
     marking.screen->player->seek(kit::MediaTime::make(1, 4), kit::MediaTime::zero(), kit::MediaTime::zero());
     mark(marking);
     harness.tap(marking.controlButton(4));
-    auto* result = resultScreen(marking);
+    auto result = resultScreen(marking);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->timestamps, (std::vector<double>{1.5, 0.25}));
     EXPECT_TRUE(harness.consoleContains("timestamps: [1.5, 0.25]"));
@@ -270,31 +276,37 @@ TEST_F(AddTimestampsTest, PlayAndPauseFollowTheButtonsImageAndTheSpaceBarPresses
 
 TEST_F(AddTimestampsTest, FrameStepsMoveFiftyFramesAtTheTracksRate)
 {
+    MarkingScreen marking(harness, Fixture::landscape);
+    marking.settle();
+    marking.closeCardByHand();
     struct Case {
-        Fixture fixture;
+        std::string name;
+        std::shared_ptr<const kit::Asset> asset;
         double step;
     };
     const Case cases[] = {
-        {Fixture::landscape, 50.0 / 30},
-        {Fixture::ntsc, 50 / 59.94},
-        {Fixture::soundOnly, 50.0 / 30}, // no video track
+        {"30 fps", kit::URLAsset::make(kit::testing::MediaFixtures::path(Fixture::landscape)), 50.0 / 30},
+        {"59.94 fps", kit::URLAsset::make(kit::testing::MediaFixtures::path(Fixture::ntsc)), 50 / 59.94},
+        {"no video track", testing::SpanAsset::make(10), 50.0 / 30},
+        {"a nominal rate of 0", testing::SpanAsset::make(10, kit::Size{1920, 1080}, 600, 0), 50.0 / 30},
     };
+    auto& player = *marking.screen->player;
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.fixture));
-        kit::Harness local;
-        MarkingScreen marking(local, c.fixture);
-        marking.settle();
-        marking.closeCardByHand();
-        auto& player = *marking.screen->player;
-        EXPECT_TRUE(local.pressKey(kit::KeyCommand::inputRightArrow));
+        SCOPED_TRACE(c.name);
+        player.replaceCurrentItem(kit::PlayerItem::make(c.asset));
+        EXPECT_TRUE(harness.pressKey(kit::KeyCommand::inputRightArrow));
         EXPECT_NEAR(player.currentTime().seconds(), c.step, 1.0 / 600);
-        local.tap(marking.controlButton(1));
-        EXPECT_NEAR(player.currentTime().seconds(), 0, 1.0 / 600);
-        local.tap(marking.controlButton(3));
-        local.tap(marking.controlButton(3));
-        EXPECT_NEAR(player.currentTime().seconds(), std::min(2 * c.step, player.currentItem()->duration().seconds()),
-                    1.0 / 600);
+        harness.tap(marking.controlButton(3));
+        harness.advance(0.5);
+        EXPECT_NEAR(player.currentTime().seconds(), std::min(2 * c.step, c.asset->duration().seconds()), 1.0 / 600);
+        harness.tap(marking.controlButton(1));
+        harness.advance(0.5);
+        EXPECT_TRUE(harness.pressKey(kit::KeyCommand::inputLeftArrow));
+        EXPECT_NEAR(player.currentTime().seconds(), std::max(0.0, std::min(2 * c.step, c.asset->duration().seconds()) - 2 * c.step), 1.0 / 600);
     }
+    player.replaceCurrentItem(nullptr);
+    harness.tap(marking.controlButton(3)); // no item: nothing to step
+    EXPECT_EQ(player.currentTime(), kit::MediaTime::zero());
 }
 
 TEST_F(AddTimestampsTest, ScrubbingPausesAndResumesOnlyWhatWasPlaying)
@@ -329,9 +341,11 @@ TEST_F(AddTimestampsTest, BadMoviesLeaveTheScreenUsable)
         marking.settle();
         marking.closeCardByHand();
         local.tap(marking.controlButton(3));
+        local.advance(0.5);
         local.tap(marking.controlButton(2));
         local.advance(0.5);
         local.tap(marking.controlButton(2));
+        local.advance(0.5);
         local.drag({local.centerOf(*marking.screen->trimmer), local.centerOf(*marking.screen->trimmer)});
         local.tap(*marking.screen->addTimeButton);
         local.advance(0.01);

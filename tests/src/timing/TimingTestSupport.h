@@ -13,7 +13,7 @@ namespace tarvel::testing {
 class SpanAsset : public kit::Asset {
 public:
     static std::shared_ptr<SpanAsset> make(double seconds, std::optional<kit::Size> videoSize = std::nullopt,
-                                           int32_t timescale = 600)
+                                           int32_t timescale = 600, float frameRate = 30)
     {
         auto asset = std::shared_ptr<SpanAsset>(new SpanAsset());
         std::vector<std::shared_ptr<kit::AssetTrack>> tracks;
@@ -21,7 +21,7 @@ public:
         if (videoSize) {
             kit::AssetTrack::Facts facts;
             facts.naturalSize = *videoSize;
-            facts.nominalFrameRate = 30;
+            facts.nominalFrameRate = frameRate;
             facts.timeRange = kit::TimeRange::make(kit::MediaTime::zero(), duration);
             tracks.push_back(std::make_shared<kit::AssetTrack>(facts));
         }
@@ -46,8 +46,22 @@ inline kit::MediaTime seconds(double value) { return kit::MediaTime::makeWithSec
 
 namespace tarvel::testing {
 
-// Tarvel launched in the harness with the hole-marking screen pushed over the editor, as the media screen
-// pushes it: a fixture's video and the number of holes filled in.
+// The hole-marking screen pushed over the launched application's editor, as the media screen pushes it:
+// the movie and the number of holes filled in.
+inline std::shared_ptr<AddTimestampsViewController> pushMarkingScreen(kit::Harness& harness, const std::string& movie,
+                                                                      int holes)
+{
+    auto* navigation = dynamic_cast<kit::NavigationController*>(harness.window()->rootViewController().get());
+    auto screen = std::make_shared<AddTimestampsViewController>();
+    screen->videoURL = kit::URL::fileURLWithPath(movie);
+    screen->selectedHoles = holes;
+    screen->screenshotsWhite.resize(holes + 1);
+    screen->screenshotsBlack.resize(holes + 1);
+    navigation->pushViewController(screen, true);
+    return screen;
+}
+
+// Tarvel launched in the harness with the hole-marking screen of a fixture's movie.
 struct MarkingScreen {
     MarkingScreen(kit::Harness& harness, kit::testing::Fixture fixture, int holes = 9) : harness(harness)
     {
@@ -55,12 +69,7 @@ struct MarkingScreen {
         harness.launch([] { return std::make_shared<AppDelegate>(); });
         harness.advance(0.5);
         navigation = dynamic_cast<kit::NavigationController*>(harness.window()->rootViewController().get());
-        screen = std::make_shared<AddTimestampsViewController>();
-        screen->videoURL = kit::URL::fileURLWithPath(kit::testing::MediaFixtures::path(fixture));
-        screen->selectedHoles = holes;
-        screen->screenshotsWhite.resize(holes + 1);
-        screen->screenshotsBlack.resize(holes + 1);
-        navigation->pushViewController(screen, true);
+        screen = pushMarkingScreen(harness, kit::testing::MediaFixtures::path(fixture), holes);
     }
 
     // Past the reveal and the card's arrival, with the first frame on screen.

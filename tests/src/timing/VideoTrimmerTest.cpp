@@ -240,9 +240,12 @@ TEST_F(VideoTrimmerTest, RowsAreMadeOnlyForANewSizeOrSpanAndTheOldRowFadesAndGoe
     harness.advance(0.3);
     EXPECT_EQ(strip->thumbnails.size(), 21u);
     EXPECT_EQ(first.front().imageView->superview(), nullptr);
+    // Every thumbnail inside the video gets its picture; those past its end stay empty.
+    double duration = strip->range().duration.seconds();
     EXPECT_TRUE(harness.runUntil([&] {
-        return std::all_of(strip->thumbnails.begin(), strip->thumbnails.end(),
-                           [](const auto& t) { return !t.imageView->image().isEmpty() || t.time.seconds() >= 3; });
+        return std::all_of(strip->thumbnails.begin(), strip->thumbnails.end(), [&](const auto& t) {
+            return !t.imageView->image().isEmpty() || t.time.seconds() >= duration;
+        });
     }, 20));
 }
 

@@ -1,4 +1,4 @@
-#include "kit/media/QtAudioOutput.h"
+#include "kit/media/sound/QtAudioOutput.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
