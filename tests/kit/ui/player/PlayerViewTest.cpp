@@ -53,10 +53,15 @@ TEST_F(PlayerViewTest, TheCurrentFrameIsShownAspectFitAndFollowsSeeksPlaybackAnd
     player->play();
     ASSERT_TRUE(harness.runUntil([&] { return player->timeControlStatus() == PlayerTimeControlStatus::playing; },
                                  decodeTimeout));
-    // Each tick of playback shows the frame of its time, once the player's thread has decoded it.
+    // Each tick of playback shows the player's frame of its time: from the middle of one frame to the
+    // start of the next, waiting there for the player's thread to decode it, then on to that frame's middle.
+    harness.advance(1.0 / 60);
     for (int frame = 46; frame <= 60; ++frame) {
-        harness.advance(1.0 / 30);
-        ASSERT_TRUE(shows(frame));
+        harness.advance(1.0 / 60);
+        ASSERT_TRUE(harness.runUntil([&] { return testing::readFrameNumber(player->currentFrame()) == frame; },
+                                     decodeTimeout));
+        harness.advance(1.0 / 60);
+        EXPECT_EQ(shownFrame(), frame);
     }
 
     area->setFrame({0, 100, 390, 600});
