@@ -1,5 +1,6 @@
 #include "kit/desktop/WindowInputTarget.h"
 
+#include "kit/ui/KeyCommand.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/TouchDispatcher.h"
 #include "kit/ui/Window.h"
@@ -31,12 +32,27 @@ void WindowInputTarget::touch(TouchPhase phase, Point location)
     }
 }
 
-void WindowInputTarget::insertText(const std::string& text) { Keyboard::insertText(text); }
+// Without a text input the keys go to the top screen's key commands (the space bar, the arrows).
+void WindowInputTarget::insertText(const std::string& text)
+{
+    if (isEditingText()) {
+        Keyboard::insertText(text);
+        return;
+    }
+    if (auto window = window_.lock())
+        performKeyCommand(*window, text);
+}
 
 // kit's text inputs keep no caret of their own to move and have no forward delete; like the phone's keys,
 // only typing, backspace and return reach them.
 void WindowInputTarget::keyCommand(KeyCommand command)
 {
+    auto window = window_.lock();
+    if (!isEditingText() && window && (command == KeyCommand::moveLeft || command == KeyCommand::moveRight)) {
+        performKeyCommand(*window, command == KeyCommand::moveLeft ? kit::KeyCommand::inputLeftArrow
+                                                                  : kit::KeyCommand::inputRightArrow);
+        return;
+    }
     switch (command) {
     case KeyCommand::deleteBackward:
         Keyboard::deleteBackward();

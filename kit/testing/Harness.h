@@ -124,6 +124,9 @@ public:
     void pasteText(const std::string& text);
     void pressReturn();
     void pressBackspace(int times = 1);
+    // A key for the top screen's key commands (" ", KeyCommand::inputLeftArrow, ...), as the desktop
+    // delivers it while no text input is active; returns whether a command took it.
+    bool pressKey(const std::string& input);
     Responder* firstResponder() const;
 
     // The colour dialog a colour well opened.

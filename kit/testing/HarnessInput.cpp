@@ -4,6 +4,7 @@
 #include "kit/ui/AlertController.h"
 #include "kit/ui/ColorPicker.h"
 #include "kit/ui/FeedbackGenerator.h"
+#include "kit/ui/KeyCommand.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/MenuPresentation.h"
 #include "kit/ui/TouchDispatcher.h"
@@ -121,6 +122,14 @@ void Harness::pressBackspace(int times)
         Keyboard::deleteBackward();
         runPending();
     }
+}
+
+bool Harness::pressKey(const std::string& input)
+{
+    Window* key = window();
+    bool taken = key && performKeyCommand(*key, input);
+    runPending();
+    return taken;
 }
 
 Responder* Harness::firstResponder() const { return Responder::currentFirstResponder(); }
