@@ -9,6 +9,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <sstream>
 #include <sys/resource.h>
 #include <thread>
@@ -166,6 +168,73 @@ TEST(ExportSessionTest, AnOutputFolderThatCannotBeWrittenFailsAndLeavesNothing)
     fs::permissions(readOnly, fs::perms::owner_all);
     EXPECT_TRUE(fs::is_empty(readOnly));
     EXPECT_FALSE(fs::exists(folder + "/missing"));
+}
+
+TEST(ExportSessionTest, GeometryThatIsNotFiniteOrFarOutOfRangeIsRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    auto overlay = [](std::function<void(Layer&)> change) {
+        auto layer = Layer::make();
+        layer->setFrame({4, 4, 40, 20});
+        layer->setBackgroundColor(Color::rgba(1, 0, 0));
+        change(*layer);
+        return layer;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(testing::ExportRequest&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"a render of NaN × NaN", [&](auto& r) { r.render = {nan, nan}; }},
+        {"an infinite render", [&](auto& r) { r.render = {inf, 192}; }},
+        {"a render of 1e300", [&](auto& r) { r.render = {108, 1e300}; }},
+        {"a negative render", [&](auto& r) { r.render = {-108, 192}; }},
+        {"a render too large to encode", [&](auto& r) { r.render = {1e6, 192}; }},
+        {"a transform of NaN", [&](auto& r) { r.transform = AffineTransform{nan, 0, 0, nan, 0, 0}; }},
+        {"a transform far away", [&](auto& r) { r.transform = AffineTransform{1, 0, 0, 1, 1e300, 0}; }},
+        {"an overlay at NaN", [&](auto& r) { r.overlays = {overlay([&](Layer& l) { l.setPosition({nan, 10}); })}; }},
+        {"an overlay of infinite width",
+         [&](auto& r) { r.overlays = {overlay([&](Layer& l) { l.setBounds({0, 0, inf, 20}); })}; }},
+        {"an overlay 1e300 away",
+         [&](auto& r) { r.overlays = {overlay([&](Layer& l) { l.setFrame({1e300, 0, 40, 20}); })}; }},
+        {"an overlay scaled by 1e300", [&](auto& r) {
+             r.overlays = {overlay([&](Layer& l) { l.setTransform(AffineTransform::scale(1e300, 1e300)); })};
+         }},
+        {"an overlay's shadow of infinite radius", [&](auto& r) {
+             r.overlays = {overlay([&](Layer& l) {
+                 l.setShadowOpacity(1);
+                 l.setShadowRadius(inf);
+             })};
+         }},
+        {"a sublayer 1e300 away", [&](auto& r) {
+             r.overlays = {overlay([&](Layer& l) {
+                 auto inner = Layer::make();
+                 inner->setFrame({0, 0, 1e300, 1e300});
+                 l.addSublayer(inner);
+             })};
+         }},
+        {"an overlay moved to NaN by its animation", [&](auto& r) {
+             r.overlays = {overlay([&](Layer& l) {
+                 auto move = BasicAnimation::make("position");
+                 move->fromValue = Point{10, 10};
+                 move->toValue = Point{nan, 10};
+                 move->beginTime = animationBeginTimeAtZero;
+                 move->duration = 1;
+                 l.addAnimation(move, "move");
+             })};
+         }},
+    };
+    for (const Case& c : cases) {
+        testing::ExportRequest request;
+        request.source = MediaFixtures::path(Fixture::landscape);
+        request.output = outputPath();
+        c.change(request);
+        auto outcome = testing::runExport(request);
+        EXPECT_EQ(outcome.status, ExportSessionStatus::failed) << c.name;
+        EXPECT_TRUE(outcome.error) << c.name;
+        EXPECT_TRUE(filesBeside(request.output).empty()) << c.name;
+    }
 }
 
 TEST(ExportSessionTest, AFullDiskFailsAndLeavesNoPartialMovie)
