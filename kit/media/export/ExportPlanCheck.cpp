@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <sys/stat.h>
 
 namespace kit::exporting {
 
@@ -79,6 +80,26 @@ bool inRange(const Layer& layer, const Layer& root)
     return true;
 }
 
+Result<void> checkOutputPath(const std::string& output, const std::vector<const ExportPlan::Source*>& sources)
+{
+    struct stat target {};
+    if (::stat(output.c_str(), &target) != 0)
+        return {}; // nothing there yet: the movie takes the name (any other problem the writer reports)
+    auto refuse = [&](const std::string& reason) {
+        return mediaError(MediaErrorCode::ioFailed, "The movie cannot be written to " + output + ": " + reason);
+    };
+    if (S_ISDIR(target.st_mode))
+        return refuse("it is a folder");
+    if (!S_ISREG(target.st_mode))
+        return refuse("it is not a regular file");
+    for (const ExportPlan::Source* source : sources) {
+        struct stat read {};
+        if (::stat(source->path.c_str(), &read) == 0 && read.st_dev == target.st_dev && read.st_ino == target.st_ino)
+            return refuse("it is the movie being exported");
+    }
+    return {};
+}
+
 } // namespace
 
 Result<void> checkRenderSize(Size renderSize)
@@ -101,7 +122,10 @@ Result<void> checkPlan(const ExportPlan& plan)
     if (plan.parentLayer && !inRange(*plan.parentLayer, *plan.parentLayer))
         return mediaError(MediaErrorCode::unknown,
                           "The layers over the video have geometry that is not finite or lies far outside the render");
-    return {};
+    std::vector<const ExportPlan::Source*> sources{&plan.video};
+    if (plan.hasAudio)
+        sources.push_back(&plan.audio);
+    return checkOutputPath(plan.outputPath, sources);
 }
 
 } // namespace kit::exporting

@@ -15,8 +15,9 @@ inline constexpr double maximumCoordinate = 1e6;
 Result<void> checkRenderSize(Size renderSize);
 
 // Refuses, before any work, a plan whose numbers are not finite or lie far out of range (the video's
-// transform, every layer's geometry and its animated values), and one whose picture the render shrinks to
-// nothing.
+// transform, every layer's geometry and its animated values), one whose picture the render shrinks to
+// nothing, and an output that would replace something other than a movie file: a folder, a device, a
+// pipe, or one of the export's own sources (also through a link).
 Result<void> checkPlan(const ExportPlan& plan);
 
 } // namespace kit::exporting

@@ -9,10 +9,12 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace kit {
@@ -168,6 +170,57 @@ TEST(ExportSessionTest, AnOutputFolderThatCannotBeWrittenFailsAndLeavesNothing)
     fs::permissions(readOnly, fs::perms::owner_all);
     EXPECT_TRUE(fs::is_empty(readOnly));
     EXPECT_FALSE(fs::exists(folder + "/missing"));
+}
+
+std::string contentsOf(const std::string& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    std::stringstream contents;
+    contents << stream.rdbuf();
+    return contents.str();
+}
+
+TEST(ExportSessionTest, AnOutputThatIsNotAFileOrIsTheSourceIsRefusedAndLeftAlone)
+{
+    const fs::path folder = fs::path(outputPath()).parent_path();
+    const fs::path source = folder / "source.mov";
+    fs::copy_file(MediaFixtures::path(Fixture::landscape), source);
+    const std::string original = contentsOf(source);
+    fs::create_directory(folder / "folder");
+    fs::create_directory_symlink(folder / "folder", folder / "link-to-folder");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    fs::create_symlink(source, folder / "link-to-source");
+    fs::create_hard_link(source, folder / "hard-link-to-source");
+    const std::vector<std::string> before = filesBeside(source.string());
+
+    for (const char* name : {"folder", "link-to-folder", "pipe", "source.mov", "link-to-source", "hard-link-to-source"}) {
+        testing::ExportRequest request;
+        request.source = source.string();
+        request.output = (folder / name).string();
+        auto outcome = testing::runExport(request);
+        EXPECT_EQ(outcome.status, ExportSessionStatus::failed) << name;
+        ASSERT_TRUE(outcome.error) << name;
+        EXPECT_EQ(mediaErrorCode(*outcome.error), MediaErrorCode::ioFailed) << name << ": " << describe(outcome);
+        EXPECT_NE(outcome.error->localizedDescription.find(name), std::string::npos) << describe(outcome);
+    }
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(folder / "folder")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "link-to-folder")));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder / "pipe")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "link-to-source")));
+    EXPECT_EQ(contentsOf(source), original);
+    EXPECT_EQ(fs::hard_link_count(source), 2u);
+    auto after = filesBeside(source.string());
+    std::sort(after.begin(), after.end());
+    auto expected = before;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(after, expected) << "no temporary file was made";
+
+    // A file that is neither is replaced, as any finished export replaces what it names.
+    testing::ExportRequest request;
+    request.source = source.string();
+    request.output = (folder / "earlier.mov").string();
+    std::ofstream(request.output) << "an earlier export";
+    EXPECT_EQ(testing::runExport(request).status, ExportSessionStatus::completed);
 }
 
 TEST(ExportSessionTest, GeometryThatIsNotFiniteOrFarOutOfRangeIsRefused)
