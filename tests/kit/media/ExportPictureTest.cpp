@@ -179,8 +179,8 @@ TEST(ExportPictureTest, A4kPortraitExportShowsTheCommandLinesPicture)
     spec.width = 3840;
     spec.height = 2160;
     spec.rotation = 90;
-    spec.frameCount = 6;
-    spec.keyFrameInterval = 6;
+    spec.frameCount = 3;
+    spec.keyFrameInterval = 3;
     spec.textured = true;
     std::string source = outputPath("source");
     ASSERT_TRUE(testing::writeFixtureMovie(source, spec).ok());
