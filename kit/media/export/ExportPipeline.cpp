@@ -126,8 +126,9 @@ Result<void> ExportPipeline::prepare()
         return file.error();
     file_ = std::move(file).value();
 
-    // A few decoding threads keep ahead of x264; each more holds another picture in memory.
-    auto decoder = VideoDecoder::open(plan_.video.path, {std::min(activeProcessorCount(), 4)});
+    // A few decoding threads keep ahead of x264; each more holds another picture in memory, and with
+    // two processors one decodes faster than x264 takes the pictures.
+    auto decoder = VideoDecoder::open(plan_.video.path, {std::clamp(activeProcessorCount() / 2, 1, 4)});
     if (!decoder)
         return decoder.error();
     decoder_ = std::move(decoder).value();
