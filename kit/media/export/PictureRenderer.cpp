@@ -35,7 +35,8 @@ bool usesBt709Matrix(const AVFrame* frame)
     return frame->colorspace == AVCOL_SPC_BT709 || (frame->colorspace == AVCOL_SPC_UNSPECIFIED && frame->height >= 720);
 }
 
-// The part of a plane that falls in a band of rows; `y` moves with it.
+// The part of a plane that falls in a band of rows, and the row of the plane it starts at: positions
+// in the plane move up by that much in the band.
 struct PlaneBand {
     pixels::PlaneRegion region;
     int top;
