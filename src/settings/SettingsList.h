@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/Button.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
 

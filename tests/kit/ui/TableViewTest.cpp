@@ -224,8 +224,9 @@ TEST_F(TableViewTest, AccessoriesNarrowTheContentAndDrawTheirSymbol)
         EXPECT_EQ(!row.accessoryView().image().isEmpty(), c.drawn);
         EXPECT_EQ(!row.accessoryView().isHidden(), c.drawn);
         EXPECT_NEAR(row.contentView().frame().width(), expected, 1e-9);
-        if (c.drawn)
+        if (c.drawn) {
             EXPECT_NEAR(row.accessoryView().frame().maxX(), row.bounds().width() - TableViewCell::accessoryMargin, 1e-9);
+        }
     }
 }
 

@@ -57,7 +57,8 @@ TEST_F(SettingsScreenTest, TheGearPresentsTheListInANavigationControllerOfItsOwn
     EXPECT_EQ(settings.navigationItem().title(), "Settings");
     EXPECT_EQ(settings.view()->backgroundColor(), Color::systemGray6());
     EXPECT_EQ(opened.sheet->navigationBar().standardAppearance().backgroundColor, Color::clear());
-    EXPECT_EQ(opened.sheet->navigationBar().scrollEdgeAppearance().backgroundColor, Color::clear());
+    ASSERT_TRUE(opened.sheet->navigationBar().scrollEdgeAppearance());
+    EXPECT_EQ(opened.sheet->navigationBar().scrollEdgeAppearance()->backgroundColor, Color::clear());
     ASSERT_EQ(settings.navigationItem().rightBarButtonItems().size(), 1u);
     EXPECT_EQ(settings.navigationItem().rightBarButtonItem()->systemItem, BarButtonItem::SystemItem::close);
     EXPECT_EQ(table.style(), TableView::Style::insetGrouped);
@@ -108,6 +109,7 @@ TEST_F(SettingsScreenTest, EachRowShowsItsTitleAndIconOnAColouredTile)
         {2, 1, "Terms & Conditions", symbolImage("doc.text.fill", {}, scale), Color::systemGray(), 18},
         {3, 0, other.title, AssetCatalog::image(other.iconName, scale), Color::systemGray(), 0},
     };
+    const double pixel = 1 / scale; // frames land on the pixel grid
     for (const Expected& e : rows) {
         SCOPED_TRACE(e.title);
         TableViewCell& cell = opened.row(e.section, e.row);
@@ -122,10 +124,10 @@ TEST_F(SettingsScreenTest, EachRowShowsItsTitleAndIconOnAColouredTile)
         View& square = tile(cell);
         EXPECT_EQ(square.backgroundColor(), e.tile.withAlphaComponent(0.9));
         Rect tileFrame = frameInCell(square, cell);
-        EXPECT_NEAR(tileFrame.x(), 20, 1e-9);
-        EXPECT_NEAR(tileFrame.width(), 27.5, 1e-9);
-        EXPECT_NEAR(tileFrame.height(), 27.5, 1e-9);
-        EXPECT_NEAR(tileFrame.midY(), 25, 1e-9);
+        EXPECT_NEAR(tileFrame.x(), 20, pixel);
+        EXPECT_NEAR(tileFrame.width(), 27.5, pixel);
+        EXPECT_NEAR(tileFrame.height(), 27.5, pixel);
+        EXPECT_NEAR(tileFrame.midY(), 25, pixel);
         EXPECT_EQ(square.cornerRadius(), e.iconSide == 0 ? 8 : 4);
 
         auto icon = harness.findView<ImageView>(&square);
@@ -133,9 +135,9 @@ TEST_F(SettingsScreenTest, EachRowShowsItsTitleAndIconOnAColouredTile)
         EXPECT_EQ(icon->image(), e.icon);
         Rect iconFrame = icon->frame();
         double side = e.iconSide == 0 ? 27.5 : e.iconSide;
-        EXPECT_NEAR(iconFrame.width(), side, 1e-9);
-        EXPECT_NEAR(iconFrame.height(), side, 1e-9);
-        EXPECT_NEAR(iconFrame.midX(), 27.5 / 2, 1e-9);
+        EXPECT_NEAR(iconFrame.width(), side, pixel);
+        EXPECT_NEAR(iconFrame.height(), side, pixel);
+        EXPECT_NEAR(iconFrame.midX(), 27.5 / 2, pixel);
     }
 }
 
