@@ -34,8 +34,9 @@ class Capture;
 }
 
 // Runs an application (or a bare window) headless for one test: a device profile, a fresh temporary home
-// (config, cache, pictures), an empty defaults store, a virtual clock, this thread as the main thread and
-// the console captured. Destroying it puts everything back, so tests do not leak into each other.
+// (config, cache, pictures), an empty defaults store, no application information, a virtual clock, this
+// thread as the main thread and the console captured. Destroying it puts everything back, so tests do not
+// leak into each other.
 class Harness {
 public:
     explicit Harness(DeviceProfile profile = DeviceProfile::phone());

@@ -26,10 +26,7 @@ struct OtherApp {
 inline const std::vector<OtherApp>& otherApps()
 {
     static const std::vector<OtherApp> apps{
-        {"Example - Placeholder App One", "iconSmall", std::string(storeWebAddress) + "/us/app/id0000000001"},
-        {"Example - Placeholder App Two", "iconSmall", std::string(storeWebAddress) + "/us/app/id0000000002"},
-        {"Example - Placeholder App Three", "iconSmall", std::string(storeWebAddress) + "/us/app/id0000000003"},
-        {"Example - Placeholder App Four", "iconSmall", std::string(storeWebAddress) + "/us/app/id0000000004"},
+        {"Example - Placeholder App", "iconSmall", std::string(storeWebAddress) + "/us/app/id0000000001"},
     };
     return apps;
 }

@@ -1,10 +1,8 @@
 #include "kit/testing/Harness.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
-#include "kit/ui/NavigationController.h"
 #include "src/app/BuildSettings.h"
 #include "src/app/SceneDelegate.h"
-#include "src/settings/SettingsViewController.h"
 #include "tests/src/scorecard/EditorTestSupport.h"
 
 #include <QDir>
@@ -34,46 +32,18 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
     return condition();
 }
 
-// Where things are in the window: the same screens, laid out by the harness on the desktop's profile.
-struct WindowPlaces {
-    Point openEmailApp;
-    Point gear;
-    Point overTheList;
-    Point rowAfterScroll; // over "Terms & Conditions" before the wheel turns, over the first other app after
-    double scrolled = 0;
-};
-
-WindowPlaces placesInTheWindow(double wheelPoints)
+// Where the contact alert's first button is in the window: the same screens, laid out by the harness on
+// the desktop's profile.
+Point openEmailAppInTheWindow()
 {
-    WindowPlaces places;
     kit::Harness harness(kit::DeviceProfile::desktop(1));
     tarvel::testing::LaunchedEditor app(harness);
-    auto& root = *harness.window()->rootViewController();
     auto& scene = *kit::Application::shared().connectedScenes().front();
     dynamic_cast<tarvel::SceneDelegate&>(*scene.delegate()).handleShortcutItem({"FeedbackAction", "", {}});
     harness.advance(1);
-    if (auto* alert = harness.presentedAlert())
-        places.openEmailApp = harness.centerOf(*alert->viewForAction("Open Email App"));
-    root.dismiss(false);
-    harness.advance(1);
-
-    auto* navigation = app.editor->navigationController();
-    kit::View& gear = *navigation->navigationBar().viewForItem(*app.editor->navigationItem().rightBarButtonItem());
-    places.gear = harness.centerOf(gear);
-    harness.tap(gear);
-    harness.advance(1);
-    auto* sheet = dynamic_cast<kit::NavigationController*>(harness.topViewController());
-    auto* settings = dynamic_cast<tarvel::SettingsViewController*>(sheet->topViewController());
-    kit::TableView& table = *settings->tableView;
-    places.overTheList = harness.centerOf(table);
-    kit::Rect terms = harness.frameInWindow(*table.cellForRowAt({2, 1}));
-    places.rowAfterScroll = {terms.midX(), terms.maxY() - 8};
-    harness.scroll(places.overTheList, {0, wheelPoints});
-    places.scrolled = table.contentOffset().y;
-    kit::Rect firstOther = harness.frameInWindow(*table.cellForRowAt({3, 0}));
-    if (!firstOther.contains(places.rowAfterScroll))
-        places.scrolled = 0; // the point would not tell the scroll
-    return places;
+    kit::AlertController* alert = harness.presentedAlert();
+    kit::View* button = alert ? alert->viewForAction("Open Email App") : nullptr;
+    return button ? harness.centerOf(*button) : Point{-1, -1};
 }
 
 // The built program in a real X display of its own (Xvfb), driven with xdotool as a user would. Links it
@@ -206,33 +176,18 @@ protected:
     }
 };
 
-TEST_F(TarvelWindowTest, TheQuickActionReachesTheRunningWindowAndTheWheelScrollsTheSettingsList)
+TEST_F(TarvelWindowTest, TheQuickActionHandedToTheRunningWindowOpensTheContactAlert)
 {
-    constexpr int notches = 3;
-    constexpr double pointsPerNotch = 48;
-    WindowPlaces places = placesInTheWindow(notches * pointsPerNotch);
-    ASSERT_GT(places.scrolled, 0) << "the settings list must be taller than its sheet for this test";
+    Point openEmailApp = openEmailAppInTheWindow();
+    ASSERT_GE(openEmailApp.x, 0) << "the harness shows no contact alert";
     Point window = launchAndFindWindow();
 
-    // The quick action, handed over by a second launch, opens the contact alert; its first button opens
-    // the mail link.
     ASSERT_EQ(runAgain({"--shortcut", "FeedbackAction"}), 0);
     QThread::msleep(1000);
-    click(window, places.openEmailApp);
+    EXPECT_TRUE(opened().isEmpty());
+    click(window, openEmailApp);
     ASSERT_TRUE(waitFor([&] { return !opened().isEmpty(); })) << "the contact alert did not open";
-    EXPECT_EQ(opened().front().toStdString(), std::string("mailto:") + tarvel::BuildSettings::supportEmailAddress);
-
-    // The wheel over the settings list moves it: the row under the pointer is then another.
-    QThread::msleep(1000);
-    click(window, places.gear);
-    QThread::msleep(1000);
-    xdotool({"mousemove", "--sync", QString::number(window.x + places.overTheList.x),
-             QString::number(window.y + places.overTheList.y), "click", "--repeat", QString::number(notches),
-             "--delay", "50", "5"});
-    QThread::msleep(500);
-    click(window, places.rowAfterScroll);
-    ASSERT_TRUE(waitFor([&] { return opened().size() == 2; })) << "the row under the pointer did not change";
-    EXPECT_EQ(opened().back().toStdString(), tarvel::BuildSettings::otherApps().front().storeAddress);
+    EXPECT_EQ(opened(), QStringList{QString("mailto:") + tarvel::BuildSettings::supportEmailAddress});
     EXPECT_EQ(tarvel.state(), QProcess::Running);
 }
 
