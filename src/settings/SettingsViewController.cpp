@@ -182,7 +182,7 @@ std::shared_ptr<kit::TableViewCell> SettingsViewController::tableViewCellForRowA
     cell->setSelectionStyle(kit::TableViewCell::SelectionStyle::defaultStyle);
     cell->setAccessoryType(kit::TableViewCell::AccessoryType::disclosureIndicator);
 
-    // The Part's white titles vanish on light rows; the label colour is white in the dark and black in the light.
+    // White titles would vanish on light rows; the label colour is white in the dark and black in the light.
     auto title = makeRowTitle(row.title, kit::Color::label());
     title->setTag(indexPath.row);
     cell->contentView().addSubview(title);
