@@ -3,6 +3,7 @@
 #include "kit/ui/KeyCommand.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/TouchDispatcher.h"
+#include "kit/ui/WheelScrolling.h"
 #include "kit/ui/Window.h"
 
 namespace kit::desktop {
@@ -67,11 +68,10 @@ void WindowInputTarget::keyCommand(KeyCommand command)
 
 bool WindowInputTarget::isEditingText() const { return Keyboard::activeInput() != nullptr; }
 
-// FIXME: kit has no scroll view yet; the wheel moves the content offset of the one under `location` once
-// it does.
 void WindowInputTarget::scroll(Point location, Point delta)
 {
-    (void)location, (void)delta;
+    if (auto window = window_.lock())
+        scrollWheel(*window, location, delta);
 }
 
 } // namespace kit::desktop

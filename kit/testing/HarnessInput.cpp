@@ -8,6 +8,7 @@
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/MenuPresentation.h"
 #include "kit/ui/TouchDispatcher.h"
+#include "kit/ui/WheelScrolling.h"
 
 namespace kit {
 
@@ -28,6 +29,14 @@ Point Harness::centerOf(View& view)
 }
 
 void Harness::touchDown(View& view) { touchDown(centerOf(view)); }
+
+void Harness::scroll(View& view, Point delta) { scroll(centerOf(view), delta); }
+
+void Harness::scroll(Point point, Point delta)
+{
+    scrollWheel(keyWindowOrFail(window()), point, delta);
+    runPending();
+}
 
 void Harness::touchDown(Point point)
 {

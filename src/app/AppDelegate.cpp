@@ -2,6 +2,7 @@
 
 #include "kit/foundation/UserDefaults.h"
 #include "src/scorecard/ScorecardLists.h"
+#include "src/settings/StoredAppearance.h"
 
 namespace tarvel {
 
@@ -31,7 +32,7 @@ void AppDelegate::didDiscardSceneSessions(kit::Application&) {}
 
 void AppDelegate::registerDefaults()
 {
-    registerDefault("userInterfaceStyle", std::int64_t{2});
+    registerDefault(userInterfaceStyleKey, std::int64_t{2});
     registerDefault("videosSaved", std::int64_t{0});
     registerDefault("timestamps", kit::PropertyList::Array{});
     registerDefault(yardsArrayKey, propertyListArray(defaultYardsArray()));

@@ -1,5 +1,6 @@
 #include "src/app/ApplicationManifest.h"
 
+#include "kit/foundation/Bundle.h"
 #include "kit/ui/Application.h"
 #include "src/app/SceneDelegate.h"
 
@@ -7,6 +8,10 @@ namespace tarvel {
 
 void registerApplicationManifest()
 {
+    kit::Bundle::main().setInfoDictionary({
+        {"CFBundleDisplayName", std::string("Tarvel")},
+        {"CFBundleShortVersionString", std::string(TARVEL_VERSION)},
+    });
     kit::Application::shared().registerSceneConfiguration("Default Configuration",
                                                           [] { return std::make_shared<SceneDelegate>(); });
 }

@@ -5,6 +5,7 @@
 #include "kit/ui/DeviceProfile.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
+#include "src/settings/SettingsPresentation.h"
 #include "src/settings/StoredAppearance.h"
 #include "src/ui/ColorAssets.h"
 #include "src/ui/PressEffects.h"
@@ -255,8 +256,7 @@ double ViewController::cellFontSize() const
 
 void ViewController::dismissKeyboard() { view()->endEditing(true); }
 
-// FIXME: the settings screen is not built yet; the gear does nothing until it is.
-void ViewController::settingsButtonTapped() {}
+void ViewController::settingsButtonTapped() { presentSettings(*this); }
 
 // FIXME: rendering the frames and handing them to the media screen are not built yet.
 void ViewController::continueButtonTapped() {}

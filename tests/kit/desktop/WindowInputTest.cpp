@@ -4,6 +4,7 @@
 #include "kit/desktop/WindowWidget.h"
 #include "kit/testing/Harness.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
 
 #include <QApplication>
@@ -227,6 +228,24 @@ TEST_F(WindowDeliveryTest, TheKeyboardAndInputMethodsTypeIntoTheFirstResponder)
     key(Qt::Key_Left);
     key(Qt::Key_Tab, "\t");
     EXPECT_EQ(field->text(), "4é");
+}
+
+TEST_F(WindowDeliveryTest, TheWheelMovesTheScrollViewUnderThePointer)
+{
+    auto scroll = makeView<ScrollView>(Rect(0, 500, 800, 300));
+    scroll->setContentSize({800, 1000});
+    window->rootViewController()->view()->addSubview(scroll);
+    auto wheel = [&](QPointF at, QPoint angle) {
+        QWheelEvent event(at, widget->mapToGlobal(at), {}, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget.get(), &event);
+        harness.runPending();
+    };
+    wheel({400, 650}, {0, -240}); // two notches down
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 96}));
+    wheel({400, 130}, {0, -120}); // over the button, outside the scroll view
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 96}));
+    wheel({400, 650}, {0, 120});
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 48}));
 }
 
 } // namespace

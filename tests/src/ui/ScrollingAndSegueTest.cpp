@@ -1,5 +1,6 @@
 #include "kit/foundation/Clock.h"
 #include "kit/testing/Harness.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ViewController.h"
 #include "src/ui/CustomScrollView.h"
@@ -86,12 +87,20 @@ TEST(PushBothToLeftSegueTest, WithoutAKeyWindowTheSlideAndPresentationStillHappe
 {
     Harness harness{DeviceProfile::phone()};
     auto source = std::make_shared<ViewController>();
+    auto window = std::make_shared<Window>(); // the source is on a window, but no window is key
+    window->setRootViewController(source);
+    ASSERT_EQ(Application::shared().keyWindow(), nullptr);
     auto destination = std::make_shared<ViewController>();
     tarvel::PushBothToLeftSegue segue("toSettings", source, destination);
     segue.perform();
-    harness.advance(0.5);
-    EXPECT_FALSE(destination->view()->superview());
+    harness.advance(0.15);
+    double now = Clock::current().mediaTime();
+    EXPECT_NEAR(source->view()->layer().presentationTransform(now).tx, -195, 1); // the slide runs
+    EXPECT_FALSE(destination->view()->superview());                               // nothing was inserted
+    harness.advance(0.3);
     EXPECT_TRUE(source->view()->transform().isIdentity());
+    EXPECT_EQ(source->presentedViewController(), destination);
+    EXPECT_EQ(destination->presentingViewController(), source.get());
 }
 
 } // namespace
