@@ -1,5 +1,6 @@
 #include "kit/desktop/WindowInputTarget.h"
 
+#include "kit/ui/ContextMenuInteraction.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/TouchDispatcher.h"
 #include "kit/ui/Window.h"
@@ -56,6 +57,12 @@ bool WindowInputTarget::isEditingText() const { return Keyboard::activeInput() !
 void WindowInputTarget::scroll(Point location, Point delta)
 {
     (void)location, (void)delta;
+}
+
+void WindowInputTarget::contextMenu(Point location)
+{
+    if (auto window = window_.lock())
+        presentContextMenu(*window, location);
 }
 
 } // namespace kit::desktop

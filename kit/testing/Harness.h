@@ -116,6 +116,13 @@ public:
     // over `duration` of virtual time, and lifts at the last.
     void drag(const std::vector<Point>& path, double duration = 0.3, int stepsPerSegment = 4);
     Point centerOf(View& view);
+    // A press held still long enough for a context menu or a drag's lift, then let go.
+    void longPress(Point point);
+    // A drag inside the application: a press held still until the drag lifts, then moved along the path
+    // in `stepsPerSegment` steps each and let go at its end.
+    void liftAndDrag(const std::vector<Point>& path, int stepsPerSegment = 4);
+    // The desktop's secondary mouse button at a point: opens the context menu there.
+    bool secondaryClick(Point point);
 
     // Typing into the first responder: one key per user-perceived character ("\n" is the return key).
     // Work the keys queue on the main queue runs after each key.
