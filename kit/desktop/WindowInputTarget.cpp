@@ -1,6 +1,7 @@
 #include "kit/desktop/WindowInputTarget.h"
 
 #include "kit/ui/KeyCommand.h"
+#include "kit/ui/ContextMenuInteraction.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/TouchDispatcher.h"
 #include "kit/ui/WheelScrolling.h"
@@ -72,6 +73,12 @@ void WindowInputTarget::scroll(Point location, Point delta)
 {
     if (auto window = window_.lock())
         scrollWheel(*window, location, delta);
+}
+
+void WindowInputTarget::contextMenu(Point location)
+{
+    if (auto window = window_.lock())
+        presentContextMenu(*window, location);
 }
 
 } // namespace kit::desktop

@@ -122,6 +122,13 @@ public:
     // content by `delta` points (positive: towards its end), through the path the desktop's wheel takes.
     void scroll(View& view, Point delta);
     void scroll(Point point, Point delta);
+    // A press held still long enough for a context menu or a drag's lift, then let go.
+    void longPress(Point point);
+    // A drag inside the application: a press held still until the drag lifts, then moved along the path
+    // in `stepsPerSegment` steps each and let go at its end.
+    void liftAndDrag(const std::vector<Point>& path, int stepsPerSegment = 4);
+    // The desktop's secondary mouse button at a point: opens the context menu there.
+    bool secondaryClick(Point point);
 
     // Typing into the first responder: one key per user-perceived character ("\n" is the return key).
     // Work the keys queue on the main queue runs after each key.

@@ -3,6 +3,8 @@
 #include "kit/foundation/TextRange.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/ColorPicker.h"
+#include "kit/ui/ContextMenuInteraction.h"
+#include "kit/ui/DragSession.h"
 #include "kit/ui/FeedbackGenerator.h"
 #include "kit/ui/KeyCommand.h"
 #include "kit/ui/Keyboard.h"
@@ -100,6 +102,37 @@ void Harness::drag(const std::vector<Point>& path, double duration, int stepsPer
         }
     }
     touchUp(path.back());
+}
+
+void Harness::longPress(Point point)
+{
+    touchDown(point);
+    advance(DragLiftGestureRecognizer::liftDelay + 0.05);
+    touchUp(point);
+}
+
+void Harness::liftAndDrag(const std::vector<Point>& path, int stepsPerSegment)
+{
+    if (path.empty())
+        return;
+    touchDown(path.front());
+    advance(DragLiftGestureRecognizer::liftDelay + 0.05);
+    for (size_t segment = 0; segment + 1 < path.size(); ++segment) {
+        Point from = path[segment], to = path[segment + 1];
+        for (int step = 1; step <= std::max(1, stepsPerSegment); ++step) {
+            double t = static_cast<double>(step) / std::max(1, stepsPerSegment);
+            advance(1.0 / 60);
+            touchMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        }
+    }
+    touchUp(path.back());
+}
+
+bool Harness::secondaryClick(Point point)
+{
+    bool opened = presentContextMenu(keyWindowOrFail(window()), point);
+    runPending();
+    return opened;
 }
 
 void Harness::typeText(const std::string& text)

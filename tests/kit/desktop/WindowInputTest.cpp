@@ -65,9 +65,19 @@ TEST_F(WindowInputTest, TheLeftButtonIsOneTouch)
     drag({30, 40.5});
     drag({30, 40.5});
     release({31, 41});
+    press({5, 5}, Qt::MiddleButton);
+    release({5, 5}, Qt::MiddleButton);
+    EXPECT_EQ(input->events, (Events{"began 10,20", "moved 30,40.5", "ended 31,41"}));
+}
+
+TEST_F(WindowInputTest, TheRightButtonOpensTheContextMenuAndEndsATouchUnderWay)
+{
     press({5, 5}, Qt::RightButton);
     release({5, 5}, Qt::RightButton);
-    EXPECT_EQ(input->events, (Events{"began 10,20", "moved 30,40.5", "ended 31,41"}));
+    press({10, 20});
+    press({30, 40}, Qt::RightButton);
+    drag({50, 60});
+    EXPECT_EQ(input->events, (Events{"contextMenu 5,5", "began 10,20", "cancelled 10,20", "contextMenu 30,40"}));
 }
 
 TEST_F(WindowInputTest, LeavingTheWindowCancelsTheTouchAndTheRestOfTheDragIsIgnored)

@@ -3,6 +3,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ViewController.h"
+#include "src/ui/CustomCollectionView.h"
 #include "src/ui/CustomScrollView.h"
 #include "src/ui/PushBothToLeftSegue.h"
 
@@ -57,6 +58,55 @@ TEST_F(CustomScrollViewTest, ViewsThatAreNotControlsGiveTheirTouchToTheScroll)
     scroll->addSubview(plain);
     EXPECT_TRUE(scroll->touchesShouldCancelInContentView(plain.get()));
     EXPECT_TRUE(scroll->touchesShouldCancelInContentView(first.get()));
+}
+
+// The grid's own container behaves as the scroll view does: a drag from a tile's button scrolls, and
+// from then on buttons in tiles answer at once.
+class ButtonTiles : public CollectionViewDataSource, public std::enable_shared_from_this<ButtonTiles> {
+public:
+    int collectionViewNumberOfItemsInSection(CollectionView&, int) override { return 40; }
+    std::shared_ptr<CollectionViewCell> collectionViewCellForItemAt(CollectionView& view, IndexPath indexPath) override
+    {
+        auto cell = view.dequeueReusableCell("Cell", indexPath);
+        if (cell->contentView().subviews().empty()) {
+            auto button = std::make_shared<Button>();
+            button->setFrame({10, 10, 100, 60});
+            cell->contentView().addSubview(button);
+        }
+        return cell;
+    }
+};
+
+TEST(CustomCollectionViewTest, DragStartingOnAButtonScrollsAndLaterTouchesReachButtonsAtOnce)
+{
+    Harness harness{DeviceProfile::phone()};
+    auto window = harness.makeWindow();
+    auto tiles = std::make_shared<ButtonTiles>();
+    CollectionViewFlowLayout layout;
+    layout.itemSize = {160, 120};
+    auto grid = std::make_shared<tarvel::CustomCollectionView>(Rect(0, 100, 390, 600), layout);
+    grid->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustmentBehavior::never);
+    grid->registerCellClass("Cell");
+    grid->setDataSource(tiles.get());
+    window->rootViewController()->view()->addSubview(grid);
+    window->layoutWindow();
+    auto button = [&](int item) {
+        return std::static_pointer_cast<Button>(grid->cellForItemAt(IndexPath::forItem(item))->contentView().subviews()[0]);
+    };
+
+    harness.touchDown(*button(0));
+    harness.advance(0.2);
+    ASSERT_TRUE(button(0)->isHighlighted());
+    Point from = harness.centerOf(*button(0));
+    for (int step = 1; step <= 4; ++step)
+        harness.touchMove({from.x, from.y - 20.0 * step});
+    harness.touchUp();
+    EXPECT_GT(grid->contentOffset().y, 0);
+    EXPECT_FALSE(grid->delaysContentTouches());
+
+    harness.touchDown(*button(4));
+    EXPECT_TRUE(button(4)->isHighlighted());
+    harness.touchUp();
 }
 
 TEST(PushBothToLeftSegueTest, BothScreensSlideLeftThenTheDestinationIsPresented)
