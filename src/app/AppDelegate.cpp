@@ -1,6 +1,7 @@
 #include "src/app/AppDelegate.h"
 
 #include "kit/foundation/UserDefaults.h"
+#include "src/app/StandAloneScreens.h"
 #include "src/scorecard/ScorecardLists.h"
 
 namespace tarvel {
@@ -28,6 +29,8 @@ kit::SceneConfiguration AppDelegate::configurationForConnecting(kit::Application
 }
 
 void AppDelegate::didDiscardSceneSessions(kit::Application&) {}
+
+void AppDelegate::buildMenu(kit::MainMenu& menu) { addStandAloneScreenMenus(menu); }
 
 void AppDelegate::registerDefaults()
 {

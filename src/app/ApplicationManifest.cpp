@@ -1,6 +1,7 @@
 #include "src/app/ApplicationManifest.h"
 
 #include "kit/ui/Application.h"
+#include "src/app/MainInterface.h"
 #include "src/app/SceneDelegate.h"
 
 namespace tarvel {
@@ -9,6 +10,7 @@ void registerApplicationManifest()
 {
     kit::Application::shared().registerSceneConfiguration("Default Configuration",
                                                           [] { return std::make_shared<SceneDelegate>(); });
+    readMainInterface();
 }
 
 } // namespace tarvel

@@ -2,8 +2,9 @@
 
 namespace tarvel {
 
-// The scene manifest: the configuration "Default Configuration" makes a SceneDelegate. Registered before
-// the application launches (by the program entry, and by tests that boot the application).
+// The scene manifest: the configuration "Default Configuration" makes a SceneDelegate; and the interface
+// description of the screens no code creates. Registered before the application launches (by the program
+// entry, and by tests that boot the application).
 void registerApplicationManifest();
 
 } // namespace tarvel
