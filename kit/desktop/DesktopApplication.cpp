@@ -78,7 +78,7 @@ void takeScreenshot(DesktopShell& shell, const std::string& path)
         return;
     }
     for (WindowWidget* widget : widgets)
-        widget->close();
+        widget->QWidget::window()->close();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "kit/desktop/ColorDialogPresenter.h"
 #include "kit/desktop/DesktopAppearance.h"
 #include "kit/desktop/RunLoopDriver.h"
+#include "kit/desktop/WindowFrame.h"
 #include "kit/desktop/WindowInputTarget.h"
 #include "kit/desktop/WindowWidget.h"
 #include "kit/foundation/Clock.h"
@@ -63,7 +64,7 @@ DesktopShell::DesktopShell(ApplicationInfo info)
 {
     setApplicationIcon();
     ColorPicker::setPresenter([this](const ColorPickerRequest& request, ColorPicker::Completion completion) {
-        colorDialogs_->present(widgets_.empty() ? nullptr : widgets_.front().get(), request, std::move(completion));
+        colorDialogs_->present(frames_.empty() ? nullptr : &frames_.front()->content(), request, std::move(completion));
     });
 }
 
@@ -72,6 +73,7 @@ DesktopShell::~DesktopShell() { shutDown(); }
 void DesktopShell::launch(std::shared_ptr<ApplicationDelegate> delegate, const ConnectionOptions& options)
 {
     driver_->start();
+    Application::shared().setQuitHandler([this] { closeWindows(); });
     Application::shared().launch(std::move(delegate), options);
     launched_ = true;
     attachWindows();
@@ -85,8 +87,8 @@ bool DesktopShell::handleInstanceRequest(const InstanceRequest& request)
         if (!item)
             return false;
     }
-    if (!widgets_.empty())
-        widgets_.front()->raiseToFront();
+    if (!frames_.empty())
+        frames_.front()->content().raiseToFront();
     if (item)
         Application::shared().performShortcutItem(*item);
     return true;
@@ -95,18 +97,35 @@ bool DesktopShell::handleInstanceRequest(const InstanceRequest& request)
 std::vector<WindowWidget*> DesktopShell::widgets() const
 {
     std::vector<WindowWidget*> open;
-    for (const auto& widget : widgets_)
-        open.push_back(widget.get());
+    for (const auto& frame : frames_)
+        open.push_back(&frame->content());
+    return open;
+}
+
+std::vector<WindowFrame*> DesktopShell::frames() const
+{
+    std::vector<WindowFrame*> open;
+    for (const auto& frame : frames_)
+        open.push_back(frame.get());
     return open;
 }
 
 WindowWidget* DesktopShell::widgetFor(const Window& window) const
 {
-    for (const auto& widget : widgets_) {
-        if (widget->showsWindow(window))
-            return widget.get();
+    for (const auto& frame : frames_) {
+        if (frame->content().showsWindow(window))
+            return &frame->content();
     }
     return nullptr;
+}
+
+// After the menu's action has returned: the last window closing ends Qt's event loop.
+void DesktopShell::closeWindows()
+{
+    QTimer::singleShot(0, [this] {
+        for (const auto& frame : frames_)
+            frame->close();
+    });
 }
 
 void DesktopShell::afterTurn()
@@ -119,19 +138,19 @@ void DesktopShell::afterTurn()
 
 void DesktopShell::attachWindows()
 {
-    std::erase_if(widgets_, [](const auto& widget) { return widget->window() == nullptr; });
+    std::erase_if(frames_, [](const auto& frame) { return frame->content().window() == nullptr; });
     for (Window* window : Application::shared().windows()) {
         WindowWidget* widget = widgetFor(*window);
         if (!widget && !window->isHidden()) {
-            widgets_.push_back(makeWidget(*window));
-            widgets_.back()->show();
+            frames_.push_back(makeFrame(*window));
+            frames_.back()->show();
         } else if (widget && widget->isVisible() == window->isHidden()) {
-            widget->setVisible(!window->isHidden());
+            widget->QWidget::window()->setVisible(!window->isHidden());
         }
     }
 }
 
-std::unique_ptr<WindowWidget> DesktopShell::makeWidget(Window& window)
+std::unique_ptr<WindowFrame> DesktopShell::makeFrame(Window& window)
 {
     Size size = windowSize(window);
     if (window.bounds().size != size)
@@ -139,13 +158,14 @@ std::unique_ptr<WindowWidget> DesktopShell::makeWidget(Window& window)
     QSize pixels(int(std::lround(size.width)), int(std::lround(size.height)));
     auto shared = window.sharedWindow();
     auto widget = std::make_unique<WindowWidget>(shared, std::make_unique<WindowInputTarget>(shared), pixels);
-    widget->setWindowTitle(QString::fromStdString(info_.displayName));
-    return widget;
+    auto frame = std::make_unique<WindowFrame>(std::move(widget), Application::shared().mainMenu());
+    frame->setWindowTitle(QString::fromStdString(info_.displayName));
+    return frame;
 }
 
 void DesktopShell::checkReady()
 {
-    if (!readyHandler_ || widgets_.empty() || isDueNow())
+    if (!readyHandler_ || frames_.empty() || isDueNow())
         return;
     const auto& scenes = Application::shared().connectedScenes();
     bool active = !scenes.empty() && std::all_of(scenes.begin(), scenes.end(), [](const auto& scene) {
@@ -163,7 +183,7 @@ bool DesktopShell::shutDown()
         shutDown_ = true;
         ColorPicker::setPresenter({});
         colorDialogs_->cancel();
-        widgets_.clear();
+        frames_.clear();
         for (const auto& scene : Application::shared().connectedScenes()) {
             SceneDelegate* delegate = scene->delegate();
             if (scene->activationState() == SceneActivationState::foregroundActive) {

@@ -13,10 +13,12 @@ namespace kit::desktop {
 class ColorDialogPresenter;
 class DesktopAppearance;
 class RunLoopDriver;
+class WindowFrame;
 class WindowWidget;
 
 // The application on the desktop, inside a running Qt application object: it launches the kit application,
-// drives kit's run loop, gives every visible kit window a real window, follows the desktop's appearance,
+// drives kit's run loop, gives every visible kit window a real window with the application's menu bar
+// (whose "Quit" closes the windows, which ends the program), follows the desktop's appearance,
 // answers colour requests with the desktop's colour dialog and performs what later launches ask for. Main thread only.
 class DesktopShell {
 public:
@@ -35,7 +37,9 @@ public:
     // A later launch's request: a known quick action is performed, and the window comes to the front.
     bool handleInstanceRequest(const InstanceRequest& request);
 
+    // The content of each real window, and the real windows themselves.
     std::vector<WindowWidget*> widgets() const;
+    std::vector<WindowFrame*> frames() const;
     ColorDialogPresenter& colorDialogs() { return *colorDialogs_; }
     WindowWidget* widgetFor(const Window& window) const;
 
@@ -48,13 +52,14 @@ private:
     void afterTurn();
     void attachWindows();
     void checkReady();
-    std::unique_ptr<WindowWidget> makeWidget(Window& window);
+    std::unique_ptr<WindowFrame> makeFrame(Window& window);
+    void closeWindows();
 
     ApplicationInfo info_;
     std::unique_ptr<DesktopAppearance> appearance_;
     std::unique_ptr<RunLoopDriver> driver_;
     std::unique_ptr<ColorDialogPresenter> colorDialogs_;
-    std::vector<std::unique_ptr<WindowWidget>> widgets_;
+    std::vector<std::unique_ptr<WindowFrame>> frames_;
     std::function<void()> readyHandler_;
     bool launched_ = false;
     bool shutDown_ = false;

@@ -58,10 +58,11 @@ void WindowWidget::windowContentChanged()
 
 void WindowWidget::raiseToFront()
 {
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    show();
-    raise();
-    activateWindow();
+    QWidget* top = QWidget::window(); // the frame around this widget
+    top->setWindowState((top->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    top->show();
+    top->raise();
+    top->activateWindow();
 }
 
 const Image& WindowWidget::picture()

@@ -30,6 +30,8 @@ void Application::launch(std::shared_ptr<ApplicationDelegate> delegate, const Co
     if (!delegate_)
         return;
     delegate_->didFinishLaunching(*this, LaunchOptions{options.shortcutItem});
+    mainMenu_ = MainMenu();
+    delegate_->buildMenu(mainMenu_);
     SceneSession session;
     session.persistentIdentifier = "scene-" + std::to_string(scenes_.size() + 1);
     session.configuration = delegate_->configurationForConnecting(*this, session, options);
@@ -114,6 +116,14 @@ void Application::reset()
     windows_.clear();
     delegate_.reset();
     manifest_.clear();
+    mainMenu_ = MainMenu();
+    quitHandler_ = {};
+}
+
+void Application::requestQuit()
+{
+    if (auto handler = quitHandler_)
+        handler();
 }
 
 } // namespace kit

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "kit/ui/Forward.h"
+#include "kit/ui/MainMenu.h"
 #include "kit/ui/Responder.h"
 #include "kit/ui/Scene.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +28,8 @@ public:
     virtual SceneConfiguration configurationForConnecting(Application& application, SceneSession& session,
                                                           const ConnectionOptions& options);
     virtual void didDiscardSceneSessions(Application& application) { (void)application; }
+    // Adds the application's menus to the menu bar, once, after launching finishes.
+    virtual void buildMenu(MainMenu& menu) { (void)menu; }
 };
 
 // The one application object: its delegate, its scenes and windows.
@@ -48,6 +52,12 @@ public:
     Window* keyWindow() const;
     void windowBecameKey(Window& window);
 
+    const MainMenu& mainMenu() const { return mainMenu_; }
+    // Asks the platform to end the program (the menu's "Quit"); the desktop shell answers by closing its
+    // windows. Without a handler nothing happens.
+    void requestQuit();
+    void setQuitHandler(std::function<void()> handler) { quitHandler_ = std::move(handler); }
+
     // Forgets the delegate, scenes and windows (between tests).
     void reset();
 
@@ -59,6 +69,8 @@ private:
     std::map<std::string, SceneDelegateFactory> manifest_;
     std::vector<std::shared_ptr<WindowScene>> scenes_;
     std::vector<std::weak_ptr<Responder>> windows_;
+    MainMenu mainMenu_;
+    std::function<void()> quitHandler_;
 };
 
 } // namespace kit

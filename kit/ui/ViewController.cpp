@@ -1,8 +1,10 @@
 #include "kit/ui/ViewController.h"
 
 #include "kit/foundation/Assert.h"
+#include "kit/ui/InterfaceConnections.h"
 #include "kit/ui/Presentation.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/Storyboard.h"
 #include "kit/ui/SystemAppearance.h"
 #include "kit/ui/View.h"
 
@@ -44,7 +46,14 @@ void ViewController::setView(std::shared_ptr<View> view)
         view_->setViewController(this);
 }
 
-void ViewController::loadView() { setView(std::make_shared<View>(Screen::main().bounds())); }
+void ViewController::loadView()
+{
+    if (scene_ && storyboard_ && scene_->view) {
+        setView(storyboard_->loadViews(*this, *scene_));
+        return;
+    }
+    setView(std::make_shared<View>(Screen::main().bounds()));
+}
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated)
 {

@@ -14,7 +14,11 @@
 
 namespace kit {
 
+class InterfaceConnections;
 class NavigationController;
+class Storyboard;
+class StoryboardSegue;
+struct SceneDescription;
 
 enum class ModalPresentationStyle { automatic, fullScreen, pageSheet, formSheet, overFullScreen, overCurrentContext };
 enum class ModalTransitionStyle { coverVertical, crossDissolve, flipHorizontal };
@@ -100,6 +104,19 @@ public:
 
     Responder* nextResponder() const override;
 
+    // Screens made by an interface description: the description they came from, their outlets, actions
+    // and unwind actions, and the segues of their scene.
+    const std::shared_ptr<const Storyboard>& storyboard() const { return storyboard_; }
+    const SceneDescription* interfaceScene() const { return scene_; }
+    void setInterfaceScene(std::shared_ptr<const Storyboard> storyboard, const SceneDescription* scene);
+    InterfaceConnections& interfaceConnections();
+    // Performs the scene's segue of that identifier; a screen whose scene has none stops the program.
+    void performSegue(const std::string& identifier, Responder* sender);
+    // Told before a segue from this screen performs.
+    virtual void prepareForSegue(StoryboardSegue& segue, Responder* sender) { (void)segue, (void)sender; }
+    // Whether this screen is where an unwind with `action` goes; by default, when it declared the action.
+    virtual bool canPerformUnwindSegueAction(const std::string& action, ViewController& source, Responder* sender);
+
 private:
     std::vector<std::shared_ptr<ViewController>> forwardedChildren() const;
 
@@ -116,6 +133,9 @@ private:
     Appearance appearance_ = Appearance::disappeared;
     bool appearanceAnimated_ = false;
     EdgeInsets additionalSafeAreaInsets_;
+    std::shared_ptr<const Storyboard> storyboard_;
+    const SceneDescription* scene_ = nullptr;
+    std::unique_ptr<InterfaceConnections> connections_;
 };
 
 } // namespace kit

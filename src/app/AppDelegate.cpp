@@ -1,6 +1,7 @@
 #include "src/app/AppDelegate.h"
 
 #include "kit/foundation/UserDefaults.h"
+#include "src/app/StandAloneScreens.h"
 #include "src/scorecard/ScorecardLists.h"
 #include "src/settings/StoredAppearance.h"
 
@@ -29,6 +30,8 @@ kit::SceneConfiguration AppDelegate::configurationForConnecting(kit::Application
 }
 
 void AppDelegate::didDiscardSceneSessions(kit::Application&) {}
+
+void AppDelegate::buildMenu(kit::MainMenu& menu) { addStandAloneScreenMenus(menu); }
 
 void AppDelegate::registerDefaults()
 {

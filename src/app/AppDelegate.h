@@ -16,6 +16,8 @@ public:
     kit::SceneConfiguration configurationForConnecting(kit::Application& application, kit::SceneSession& session,
                                                        const kit::ConnectionOptions& options) override;
     void didDiscardSceneSessions(kit::Application& application) override;
+    // The desktop's menu bar leads to the screens that no screen of the road opens.
+    void buildMenu(kit::MainMenu& menu) override;
 
 private:
     void registerDefaults();

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Bundle.h"
 #include "kit/ui/Application.h"
+#include "src/app/MainInterface.h"
 #include "src/app/SceneDelegate.h"
 
 namespace tarvel {
@@ -14,6 +15,7 @@ void registerApplicationManifest()
     });
     kit::Application::shared().registerSceneConfiguration("Default Configuration",
                                                           [] { return std::make_shared<SceneDelegate>(); });
+    readMainInterface();
 }
 
 } // namespace tarvel

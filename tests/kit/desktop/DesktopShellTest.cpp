@@ -2,6 +2,7 @@
 
 #include "kit/desktop/ColorDialogPresenter.h"
 #include "kit/desktop/DesktopShell.h"
+#include "kit/desktop/WindowFrame.h"
 #include "kit/desktop/WindowWidget.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
@@ -13,7 +14,10 @@
 #include "kit/ui/SystemAppearance.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QColorDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPalette>
 #include <QTimer>
 
@@ -64,6 +68,24 @@ protected:
         return !scenes.empty() && scenes.front()->activationState() == SceneActivationState::foregroundActive;
     }
 
+    void expectQuitWritingTheDefaults(const std::function<void(WindowWidget&)>& close);
+
+    // The entry of that title in the real window's menu of that title.
+    QAction* menuAction(const std::string& menuTitle, const std::string& title)
+    {
+        if (shell->frames().empty())
+            return nullptr;
+        for (QAction* menu : shell->frames().front()->menuBar().actions()) {
+            if (menu->text().toStdString() != menuTitle || !menu->menu())
+                continue;
+            for (QAction* entry : menu->menu()->actions()) {
+                if (entry->text().toStdString() == title)
+                    return entry;
+            }
+        }
+        return nullptr;
+    }
+
     // Launches and waits until the scene is active and the window has painted.
     WindowWidget& launch(const ConnectionOptions& options = {})
     {
@@ -82,7 +104,7 @@ TEST_F(DesktopShellTest, WindowOpensAtTheScenesFixedSizeTitledWithTheDisplayName
     EXPECT_EQ(widget.size(), QSize(800, 1000));
     EXPECT_EQ(widget.minimumSize(), QSize(800, 1000));
     EXPECT_EQ(widget.maximumSize(), QSize(800, 1000));
-    EXPECT_EQ(widget.windowTitle(), QStringLiteral("Tarvel"));
+    EXPECT_EQ(widget.QWidget::window()->windowTitle(), QStringLiteral("Tarvel"));
     EXPECT_EQ(shell->widgetFor(window()), &widget);
     EXPECT_DOUBLE_EQ(window().scale(), 2);
 }
@@ -243,7 +265,8 @@ TEST_F(DesktopShellTest, ColourRequestsOpenTheDesktopsColourDialog)
     EXPECT_FALSE(ColorPicker::pendingRequest());
 }
 
-TEST_F(DesktopShellTest, ClosingTheWindowQuitsAndWritesTheDefaults)
+// Ending the program by `close` (run from Qt's loop) quits it, ends the scene and writes the defaults.
+void DesktopShellTest::expectQuitWritingTheDefaults(const std::function<void(WindowWidget&)>& close)
 {
     // A defaults folder that cannot be made: the write fails now and must happen at the end.
     std::filesystem::path blocker = std::filesystem::path(harness.home()) / "blocked";
@@ -257,7 +280,7 @@ TEST_F(DesktopShellTest, ClosingTheWindowQuitsAndWritesTheDefaults)
     EXPECT_FALSE(UserDefaults::standard().synchronize());
     std::filesystem::remove(blocker);
 
-    QTimer::singleShot(0, &widget, [&widget] { widget.close(); });
+    QTimer::singleShot(0, &widget, [&widget, &close] { close(widget); });
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
@@ -272,6 +295,54 @@ TEST_F(DesktopShellTest, ClosingTheWindowQuitsAndWritesTheDefaults)
                                                         "sceneDidEnterBackground", "sceneDidDisconnect"}));
     EXPECT_TRUE(Application::shared().connectedScenes().empty());
     EXPECT_EQ(threadCount(), threadsBefore);
+}
+
+TEST_F(DesktopShellTest, ClosingTheWindowQuitsAndWritesTheDefaults)
+{
+    expectQuitWritingTheDefaults([](WindowWidget& widget) { widget.QWidget::window()->close(); });
+}
+
+TEST_F(DesktopShellTest, QuitInTheMenuBarEndsTheProgramAsClosingTheWindowDoes)
+{
+    expectQuitWritingTheDefaults([this](WindowWidget&) {
+        QAction* quit = menuAction("File", "Quit");
+        ASSERT_TRUE(quit);
+        EXPECT_EQ(quit->shortcut(), QKeySequence(QKeySequence::Quit));
+        quit->trigger();
+    });
+}
+
+TEST_F(DesktopShellTest, TheMenuBarSitsAboveTheContentWhichKeepsItsSize)
+{
+    std::vector<std::string> chosen;
+    delegate->buildsMenu = [&](MainMenu& bar) {
+        bar.menus.push_back(Menu::make("View", {MenuAction::make("Timed Progress", {}, [&](MenuAction& action) {
+                                                    chosen.push_back(action.title);
+                                                })}));
+        bar.menu("File")->children.insert(bar.menu("File")->children.begin(),
+                                          MenuAction::make("My Projects", {}, [&](MenuAction& action) {
+                                              chosen.push_back(action.title);
+                                          }));
+    };
+    WindowWidget& widget = launch();
+    ASSERT_EQ(shell->frames().size(), 1u);
+    WindowFrame& frame = *shell->frames().front();
+    QMenuBar& bar = frame.menuBar();
+    ASSERT_GT(bar.height(), 0);
+    EXPECT_EQ(widget.size(), QSize(800, 1000));
+    EXPECT_EQ(widget.pos(), QPoint(0, bar.height()));
+    EXPECT_EQ(frame.size(), QSize(800, 1000 + bar.height()));
+    EXPECT_EQ(frame.minimumSize(), frame.maximumSize());
+
+    std::vector<std::string> menus;
+    for (QAction* menu : bar.actions())
+        menus.push_back(menu->text().toStdString());
+    EXPECT_EQ(menus, (std::vector<std::string>{"File", "View"}));
+    ASSERT_TRUE(menuAction("File", "My Projects"));
+    ASSERT_TRUE(menuAction("View", "Timed Progress"));
+    menuAction("View", "Timed Progress")->trigger();
+    menuAction("File", "My Projects")->trigger();
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Timed Progress", "My Projects"}));
 }
 
 class DesktopShellRealClockTest : public DesktopShellTest {

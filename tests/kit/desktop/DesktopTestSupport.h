@@ -47,6 +47,13 @@ public:
 class RecordingAppDelegate final : public ApplicationDelegate {
 public:
     std::shared_ptr<RecordingSceneDelegate> sceneDelegate = std::make_shared<RecordingSceneDelegate>();
+    std::function<void(MainMenu&)> buildsMenu; // adds to the menu bar when set
+
+    void buildMenu(MainMenu& menu) override
+    {
+        if (buildsMenu)
+            buildsMenu(menu);
+    }
     SceneConfiguration configurationForConnecting(Application&, SceneSession& session,
                                                   const ConnectionOptions&) override;
 };

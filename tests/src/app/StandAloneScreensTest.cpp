@@ -1,0 +1,87 @@
+#include "kit/testing/Harness.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/MainMenu.h"
+#include "kit/ui/NavigationController.h"
+#include "src/app/StandAloneScreens.h"
+#include "src/export/LoaderViewController.h"
+#include "tests/src/scorecard/EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kit::Application;
+
+std::vector<std::string> titles(const kit::Menu& menu)
+{
+    std::vector<std::string> found;
+    for (const auto& element : menu.children) {
+        if (auto group = std::dynamic_pointer_cast<kit::Menu>(element)) {
+            auto inner = titles(*group);
+            found.insert(found.end(), inner.begin(), inner.end());
+        } else {
+            found.push_back(element->title);
+        }
+    }
+    return found;
+}
+
+// The screen a presentation shows: a navigation controller stands for the screen at its bottom.
+kit::ViewController* shownScreen(kit::ViewController* presented)
+{
+    if (auto* navigation = presented ? presented->asNavigationController() : nullptr)
+        return navigation->viewControllers().empty() ? nullptr : navigation->viewControllers().front().get();
+    return presented;
+}
+
+class StandAloneScreensTest : public ::testing::Test {
+protected:
+    kit::Harness harness{kit::DeviceProfile::desktop()};
+    tarvel::testing::LaunchedEditor app{harness};
+
+    void choose(const std::string& title)
+    {
+        auto action = Application::shared().mainMenu().action(title);
+        ASSERT_TRUE(action) << title;
+        action->perform();
+        harness.advance(0.6);
+    }
+};
+
+TEST_F(StandAloneScreensTest, TheMenuBarLeadsToTheStandAloneScreensAndQuits)
+{
+    const auto& bar = Application::shared().mainMenu();
+    ASSERT_TRUE(bar.menu("File"));
+    ASSERT_TRUE(bar.menu("View"));
+    EXPECT_EQ(titles(*bar.menu("View")), (std::vector<std::string>{"Timed Progress"}));
+    EXPECT_EQ(titles(*bar.menu("File")).back(), "Quit");
+
+    int quits = 0;
+    Application::shared().setQuitHandler([&] { ++quits; });
+    choose("Quit");
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(StandAloneScreensTest, EachMenuEntryOpensItsScreenOverTheScreenOnTop)
+{
+    struct Case {
+        const char* entry;
+        std::function<bool(kit::ViewController*)> isItsScreen;
+    };
+    const Case cases[] = {
+        {"Timed Progress", [](auto* screen) { return dynamic_cast<tarvel::LoaderViewController*>(screen) != nullptr; }},
+    };
+    kit::ViewController& root = *app.window->rootViewController();
+    for (const auto& c : cases) {
+        choose(c.entry);
+        kit::ViewController* presented = root.presentedViewController().get();
+        EXPECT_TRUE(c.isItsScreen(shownScreen(presented))) << c.entry;
+        EXPECT_EQ(harness.topViewController(), presented) << c.entry;
+        choose(c.entry); // the same screen is not stacked on itself
+        EXPECT_FALSE(presented->presentedViewController()) << c.entry;
+        presented->dismiss(false);
+        harness.advance(0.6);
+    }
+}
+
+} // namespace
