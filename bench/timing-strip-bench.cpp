@@ -9,6 +9,7 @@
 //
 // Without --movie the movie is written once (about a minute) into the user's cache folder.
 
+#include "bench/MediaBenchSupport.h"
 #include "kit/media/Asset.h"
 #include "kit/media/Player.h"
 #include "kit/media/PlayerItem.h"
@@ -31,52 +32,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using kit::MediaTime;
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double percentile95(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[std::min(values.size() - 1, values.size() * 95 / 100)];
-}
-
-// The same movie the seek benchmark writes: 30 fps, a key frame every two seconds, as phones record.
-std::string cachedMovie()
-{
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    fs::path folder = cache && *cache ? fs::path(cache) : fs::path(std::getenv("HOME")) / ".cache";
-    folder /= "tarvel/bench";
-    fs::create_directories(folder);
-    fs::path movie = folder / "seek-1080p-60s-v1.mov";
-    if (fs::exists(movie))
-        return movie.string();
-    std::printf("writing %s ...\n", movie.c_str());
-    kit::testing::MovieSpec spec;
-    spec.width = 1920;
-    spec.height = 1080;
-    spec.frameCount = 1800;
-    spec.keyFrameInterval = 60;
-    spec.textured = true;
-    spec.encoderThreads = 4;
-    fs::path partial = folder / "seek-1080p-60s.partial.mov";
-    if (auto written = kit::testing::writeFixtureMovie(partial.string(), spec); !written) {
-        std::fprintf(stderr, "could not write the movie: %s\n", written.error().localizedDescription.c_str());
-        std::exit(1);
-    }
-    fs::rename(partial, movie);
-    return movie.string();
-}
+using tarvel::bench::Clock;
+using tarvel::bench::cachedMovie;
+using tarvel::bench::decodeFromKeyFrame;
+using tarvel::bench::median;
+using tarvel::bench::millisecondsSince;
+using tarvel::bench::percentile95;
 
 struct RowRun {
     double milliseconds = 0;
@@ -153,20 +115,6 @@ void reportFirstRow(const std::string& movie, int runs)
     std::printf("  the strip, asset set to last picture:  %8.1f ms (main thread: %.1f ms)\n", r, median(mainThread));
     std::printf("  one ffmpeg command line, same frames:  %8.1f ms\n", c);
     std::printf("  ratio:                                 %8.2f (goal: at most 2)\n\n", c > 0 ? r / c : 0);
-}
-
-// Decoding alone, from the key frame at or before the time up to the frame shown at it.
-double decodeFromKeyFrame(kit::ffmpeg::VideoDecoder& decoder, const MediaTime& time)
-{
-    auto start = Clock::now();
-    if (!decoder.seekToKeyFrame(time))
-        return 0;
-    for (;;) {
-        auto frame = decoder.nextFrame();
-        if (!frame || !frame.value() || frame.value()->time >= time)
-            break;
-    }
-    return millisecondsSince(start);
 }
 
 struct ScrubRun {

@@ -333,6 +333,8 @@ void AddTimestampsViewController::showAnimateGuideCard()
         .primaryButtonTitle = "Add Manually",
         .secondaryButtonTitle = "Use Auto Mode",
     });
+    // White button texts need the card's dark look, whatever the window's.
+    card->setOverrideUserInterfaceStyle(kit::InterfaceStyle::dark);
     card->showsHomeIndicator = false;
     card->showsCloseButton = false;
     card->dismissesOnTapOutside = false;
