@@ -137,16 +137,18 @@ private:
     void reportNothingToExport();
 
     // FinalVideoViewControllerSaving.cpp
-    void performVideoSave(kit::PhotoLibraryAuthorizationStatus status, const kit::URL& url);
-    void finishVideoSave(bool success, const std::optional<kit::Error>& error);
-    void imageDidFinishSaving(const std::optional<kit::Error>& error);
-    void libraryAnswered(bool saved);
+    void performVideoSave(kit::PhotoLibraryAuthorizationStatus status, const kit::URL& url, int exportNumber);
+    void finishVideoSave(int exportNumber, bool success, const std::optional<kit::Error>& error);
+    void imageDidFinishSaving(int exportNumber, const std::optional<kit::Error>& error);
+    void libraryAnswered(int exportNumber, bool saved);
     void confirmWhenSaved(SavedItem item);
     void showVideoSavedToast();
     void showImageSavedToast();
     void showSavedToast(const std::string& title, const std::string& counterKey);
     void showExportFailedToast(const std::string& reason);
 
+    // Counts the exports started from this screen.
+    int exportNumber_ = 0;
     // Whether the library took this export's movie or image; none while it has not answered.
     std::optional<bool> savedToLibrary_;
     // The card has closed and its confirmation waits for the library's answer.

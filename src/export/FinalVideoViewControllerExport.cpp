@@ -48,6 +48,7 @@ kit::URL newMovieURL()
 void FinalVideoViewController::exportResolutionChosen(int resolution)
 {
     didShowToast = false;
+    ++exportNumber_;
     savedToLibrary_.reset();
     confirmationWaiting_.reset();
     kit::Size renderSize = renderSizeForResolution(resolution);
@@ -249,8 +250,10 @@ void FinalVideoViewController::startImageExport()
 void FinalVideoViewController::saveComposedImage(const kit::Image& composed)
 {
     auto self = std::static_pointer_cast<FinalVideoViewController>(sharedController());
-    kit::imageWriteToSavedPhotosAlbum(composed,
-                                      [self](std::optional<kit::Error> error) { self->imageDidFinishSaving(error); });
+    int exportNumber = exportNumber_;
+    kit::imageWriteToSavedPhotosAlbum(composed, [self, exportNumber](std::optional<kit::Error> error) {
+        self->imageDidFinishSaving(exportNumber, error);
+    });
     // The card stays at least its full five seconds, whenever the photo is done.
     double wait = std::max(loadingStartTime + imageCardSeconds - kit::Clock::current().mediaTime(), 0.0);
     auto card = loadingVC;

@@ -21,38 +21,43 @@ void FinalVideoViewController::saveVideoToPhotoLibrary(const kit::URL& url)
 {
     if (isSavingVideo) {
         kit::console::print("A save operation is already in progress. Ignoring this request.");
+        libraryAnswered(exportNumber_, false);
         return;
     }
     isSavingVideo = true;
     std::weak_ptr<FinalVideoViewController> weakSelf =
         std::static_pointer_cast<FinalVideoViewController>(sharedController());
+    int exportNumber = exportNumber_;
     kit::PhotoLibrary::requestAuthorization(kit::PhotoLibraryAccessLevel::addOnly,
-                                            [weakSelf, url](kit::PhotoLibraryAuthorizationStatus status) {
-                                                kit::MainQueue::async([weakSelf, url, status] {
+                                            [weakSelf, url, exportNumber](kit::PhotoLibraryAuthorizationStatus status) {
+                                                kit::MainQueue::async([weakSelf, url, exportNumber, status] {
                                                     if (auto self = weakSelf.lock())
-                                                        self->performVideoSave(status, url);
+                                                        self->performVideoSave(status, url, exportNumber);
                                                 });
                                             });
 }
 
-void FinalVideoViewController::performVideoSave(kit::PhotoLibraryAuthorizationStatus status, const kit::URL& url)
+void FinalVideoViewController::performVideoSave(kit::PhotoLibraryAuthorizationStatus status, const kit::URL& url,
+                                                int exportNumber)
 {
     if (status != kit::PhotoLibraryAuthorizationStatus::authorized) {
         isSavingVideo = false;
         kit::console::print("Photo Library access was denied.");
-        libraryAnswered(false);
+        libraryAnswered(exportNumber, false);
         return;
     }
     auto self = std::static_pointer_cast<FinalVideoViewController>(sharedController());
     kit::PhotoLibrary::shared().performChanges(
         [url] { kit::AssetChangeRequest::creationRequestForAssetFromVideo(url); },
-        [self](bool success, std::optional<kit::Error> error) mutable {
+        [self, exportNumber](bool success, std::optional<kit::Error> error) mutable {
             // Moved rather than copied, so that the screen is let go on the main thread.
-            kit::MainQueue::async([self = std::move(self), success, error] { self->finishVideoSave(success, error); });
+            kit::MainQueue::async([self = std::move(self), exportNumber, success, error] {
+                self->finishVideoSave(exportNumber, success, error);
+            });
         });
 }
 
-void FinalVideoViewController::finishVideoSave(bool success, const std::optional<kit::Error>& error)
+void FinalVideoViewController::finishVideoSave(int exportNumber, bool success, const std::optional<kit::Error>& error)
 {
     isSavingVideo = false;
     if (success)
@@ -61,16 +66,16 @@ void FinalVideoViewController::finishVideoSave(bool success, const std::optional
         kit::console::print("Error saving video: " + error->localizedDescription);
     else
         kit::console::print("The video could not be saved.");
-    libraryAnswered(success);
+    libraryAnswered(exportNumber, success);
 }
 
-void FinalVideoViewController::imageDidFinishSaving(const std::optional<kit::Error>& error)
+void FinalVideoViewController::imageDidFinishSaving(int exportNumber, const std::optional<kit::Error>& error)
 {
     if (error)
         kit::console::print("Error saving image: " + error->localizedDescription);
     else
         kit::console::print("Image saved successfully!");
-    libraryAnswered(!error);
+    libraryAnswered(exportNumber, !error);
 }
 
 void FinalVideoViewController::didFinishVideoExport()
@@ -107,8 +112,12 @@ void FinalVideoViewController::confirmWhenSaved(SavedItem item)
         showImageSavedToast();
 }
 
-void FinalVideoViewController::libraryAnswered(bool saved)
+// An answer for an earlier export (its save outlasted its card, and the golfer started another) is
+// not this export's.
+void FinalVideoViewController::libraryAnswered(int exportNumber, bool saved)
 {
+    if (exportNumber != exportNumber_)
+        return;
     savedToLibrary_ = saved;
     if (auto waiting = std::exchange(confirmationWaiting_, std::nullopt))
         confirmWhenSaved(*waiting);
