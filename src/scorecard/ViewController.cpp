@@ -2,28 +2,24 @@
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
-#include "kit/graphics/AssetCatalog.h"
-#include "kit/graphics/SymbolImage.h"
-#include "kit/ui/BarButtonItem.h"
 #include "kit/ui/DeviceProfile.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
 #include "src/settings/StoredAppearance.h"
 #include "src/ui/ColorAssets.h"
+#include "src/ui/NavigationLook.h"
 #include "src/ui/PressEffects.h"
 
 namespace tarvel {
 
 namespace {
 
-// A stored scorecard list is used only when it is one whole list of strings; anything else leaves the
-// stored value alone and the screen starts from the registered default.
+// A stored list of strings is read as ten entries whatever its length; anything else leaves the stored
+// value alone and the screen starts from the registered default.
 ScorecardList storedList(const char* key, const ScorecardList& fallback)
 {
     auto stored = kit::UserDefaults::standard().stringArrayForKey(key);
-    if (!stored || stored->size() != fallback.size())
-        return fallback;
-    return *stored;
+    return stored ? screenList(*stored) : fallback;
 }
 
 } // namespace
@@ -85,44 +81,15 @@ void ViewController::viewDidAppear(bool animated)
 
 void ViewController::setUpNavigation()
 {
-    auto icon = kit::makeView<kit::ImageView>(kit::AssetCatalog::image("iconSmall"));
-    icon->setContentMode(kit::ContentMode::scaleAspectFit);
-    icon->setClipsToBounds(true);
-    icon->setCornerRadius(8);
-    icon->setTranslatesAutoresizingMaskIntoConstraints(false);
-    kit::LayoutConstraint::activate({
-        icon->widthAnchor().constraintEqualToConstant(32),
-        icon->heightAnchor().constraintEqualToConstant(32),
-    });
-    auto titleStack = kit::makeView<kit::StackView>(std::vector<std::shared_ptr<kit::View>>{icon});
+    auto titleStack = kit::makeView<kit::StackView>(std::vector<std::shared_ptr<kit::View>>{makeTitleIcon()});
     titleStack->setAxis(kit::LayoutAxis::horizontal);
     titleStack->setAlignment(kit::StackView::Alignment::center);
     titleStack->setSpacing(6);
-    navigationItem().setTitleView(titleStack);
-
     std::weak_ptr<ViewController> weakSelf = std::static_pointer_cast<ViewController>(sharedController());
-    auto gear = kit::BarButtonItem::withImage(kit::symbolImage("gear"), kit::BarButtonItem::Style::plain,
-                                              [weakSelf](kit::BarButtonItem&) {
-                                                  if (auto self = weakSelf.lock())
-                                                      self->settingsButtonTapped();
-                                              });
-    gear->tintColor = kit::Color::white();
-    navigationItem().setRightBarButtonItem(gear);
-    navigationItem().setBackButtonTitle("Back");
-
-    auto* navigation = navigationController();
-    if (!navigation)
-        return;
-    auto& bar = navigation->navigationBar();
-    bar.setTintColor(kit::Color::white());
-    kit::NavigationBarAppearance standard;
-    standard.backgroundColor = kit::Color::clear();
-    standard.titleTextAttributes.foregroundColor = kit::Color::label();
-    kit::NavigationBarAppearance scrollEdge;
-    scrollEdge.backgroundColor = kit::Color::clear();
-    scrollEdge.largeTitleTextAttributes.foregroundColor = kit::Color::label();
-    bar.setStandardAppearance(standard);
-    bar.setScrollEdgeAppearance(scrollEdge);
+    applyRoadNavigationLook(*this, titleStack, [weakSelf](kit::BarButtonItem&) {
+        if (auto self = weakSelf.lock())
+            self->settingsButtonTapped();
+    });
 }
 
 void ViewController::observeKeyboard()
@@ -291,8 +258,5 @@ void ViewController::dismissKeyboard() { view()->endEditing(true); }
 
 // FIXME: the settings screen is not built yet; the gear does nothing until it is.
 void ViewController::settingsButtonTapped() {}
-
-// FIXME: rendering the frames and handing them to the media screen are not built yet.
-void ViewController::continueButtonTapped() {}
 
 } // namespace tarvel
