@@ -7,7 +7,7 @@
 #include "src/settings/SettingsPresentation.h"
 #include "src/settings/StoredAppearance.h"
 #include "src/timing/AddTimestampsViewController.h"
-#include "src/ui/NavigationLook.h"
+#include "src/ui/RoadNavigation.h"
 
 #include <algorithm>
 
@@ -52,7 +52,7 @@ void AddVideoViewController::viewDidAppear(bool animated)
 void AddVideoViewController::setUpNavigation()
 {
     std::weak_ptr<AddVideoViewController> weakSelf = std::static_pointer_cast<AddVideoViewController>(sharedController());
-    applyRoadNavigationLook(*this, makeTitleIcon(), [weakSelf](kit::BarButtonItem&) {
+    setUpRoadNavigation(*this, makeTitleIcon(), [weakSelf] {
         if (auto self = weakSelf.lock())
             self->settingsButtonTapped();
     });

@@ -7,8 +7,8 @@
 #include "kit/ui/NavigationController.h"
 #include "src/settings/StoredAppearance.h"
 #include "src/ui/ColorAssets.h"
-#include "src/ui/NavigationLook.h"
 #include "src/ui/PressEffects.h"
+#include "src/ui/RoadNavigation.h"
 
 namespace tarvel {
 
@@ -86,7 +86,7 @@ void ViewController::setUpNavigation()
     titleStack->setAlignment(kit::StackView::Alignment::center);
     titleStack->setSpacing(6);
     std::weak_ptr<ViewController> weakSelf = std::static_pointer_cast<ViewController>(sharedController());
-    applyRoadNavigationLook(*this, titleStack, [weakSelf](kit::BarButtonItem&) {
+    setUpRoadNavigation(*this, titleStack, [weakSelf] {
         if (auto self = weakSelf.lock())
             self->settingsButtonTapped();
     });
@@ -244,10 +244,7 @@ void ViewController::addContinueButton()
     button->setTitle("Continue");
 }
 
-double ViewController::layoutFactor() const
-{
-    return kit::DeviceProfile::current().idiom == kit::UserInterfaceIdiom::phone ? 0.9 : 0.65;
-}
+double ViewController::layoutFactor() const { return roadColumnWidthFactor(); }
 
 double ViewController::cellFontSize() const
 {

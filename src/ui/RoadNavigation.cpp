@@ -1,8 +1,9 @@
-#include "src/ui/NavigationLook.h"
+#include "src/ui/RoadNavigation.h"
 
 #include "kit/graphics/AssetCatalog.h"
 #include "kit/graphics/SymbolImage.h"
-#include "kit/ui/NavigationBarAppearance.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/DeviceProfile.h"
 #include "kit/ui/NavigationController.h"
 
 namespace tarvel {
@@ -21,16 +22,17 @@ std::shared_ptr<kit::ImageView> makeTitleIcon()
     return icon;
 }
 
-void applyRoadNavigationLook(kit::ViewController& screen, std::shared_ptr<kit::View> titleView,
-                             kit::BarButtonItem::Action settingsTapped)
+void setUpRoadNavigation(kit::ViewController& screen, std::shared_ptr<kit::View> titleView,
+                         std::function<void()> settingsTapped)
 {
-    auto& item = screen.navigationItem();
-    item.setTitleView(std::move(titleView));
+    screen.navigationItem().setTitleView(std::move(titleView));
     auto gear = kit::BarButtonItem::withImage(kit::symbolImage("gear"), kit::BarButtonItem::Style::plain,
-                                              std::move(settingsTapped));
+                                              [settingsTapped = std::move(settingsTapped)](kit::BarButtonItem&) {
+                                                  settingsTapped();
+                                              });
     gear->tintColor = kit::Color::white();
-    item.setRightBarButtonItem(gear);
-    item.setBackButtonTitle("Back");
+    screen.navigationItem().setRightBarButtonItem(gear);
+    screen.navigationItem().setBackButtonTitle("Back");
 
     auto* navigation = screen.navigationController();
     if (!navigation)
@@ -45,6 +47,11 @@ void applyRoadNavigationLook(kit::ViewController& screen, std::shared_ptr<kit::V
     scrollEdge.largeTitleTextAttributes.foregroundColor = kit::Color::label();
     bar.setStandardAppearance(standard);
     bar.setScrollEdgeAppearance(scrollEdge);
+}
+
+double roadColumnWidthFactor()
+{
+    return kit::DeviceProfile::current().idiom == kit::UserInterfaceIdiom::phone ? 0.9 : 0.65;
 }
 
 } // namespace tarvel
