@@ -26,6 +26,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
+            outstanding_ -= tasks_.size();
             tasks_.clear();
         }
         wake_.notify_all();
@@ -38,8 +39,15 @@ public:
         {
             std::lock_guard lock(mutex_);
             tasks_.push_back(std::move(task));
+            ++outstanding_;
         }
         wake_.notify_one();
+    }
+
+    bool isIdle()
+    {
+        std::lock_guard lock(mutex_);
+        return outstanding_ == 0;
     }
 
 private:
@@ -56,22 +64,30 @@ private:
                 tasks_.pop_front();
             }
             task();
+            task = nullptr; // what it captured goes before the task counts as done
+            std::lock_guard lock(mutex_);
+            --outstanding_;
         }
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> tasks_;
+    size_t outstanding_ = 0; // waiting or running
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
 
+WorkerPool& pool()
+{
+    static WorkerPool workers;
+    return workers;
+}
+
 } // namespace
 
-void GlobalQueue::async(std::function<void()> task)
-{
-    static WorkerPool pool;
-    pool.add(std::move(task));
-}
+void GlobalQueue::async(std::function<void()> task) { pool().add(std::move(task)); }
+
+bool GlobalQueue::isIdle() { return pool().isIdle(); }
 
 } // namespace kit

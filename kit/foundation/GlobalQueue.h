@@ -9,6 +9,8 @@ namespace kit {
 // the same time; one that must touch a screen hops back with `MainQueue::async`. Safe from any thread.
 namespace GlobalQueue {
 void async(std::function<void()> task);
+// Whether no task is waiting or running: what a test waits for before it says that nothing came back.
+bool isIdle();
 } // namespace GlobalQueue
 
 } // namespace kit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,14 @@ namespace tarvel {
 // A scorecard is three parallel lists of ten strings: nine holes and a last slot for the total, which
 // holds "0" and is never written.
 using ScorecardList = std::vector<std::string>;
+
+inline constexpr size_t scorecardEntries = 10;
+
+// A stored list as the screen reads it: ten entries, a shorter list padded with "0", a longer one cut.
+ScorecardList screenList(const std::vector<std::string>& stored);
+// The stored list with one entry the golfer edited; every other entry stays as it was, also beyond the
+// tenth, and a list too short to hold the entry is padded with "0" up to it.
+std::vector<std::string> withEditedEntry(std::vector<std::string> stored, size_t entry, std::string text);
 
 inline constexpr const char* yardsArrayKey = "yardsArray";
 inline constexpr const char* parArrayKey = "parArray";

@@ -15,14 +15,12 @@ namespace tarvel {
 
 namespace {
 
-// A stored scorecard list is used only when it is one whole list of strings; anything else leaves the
-// stored value alone and the screen starts from the registered default.
+// A stored list of strings is read as ten entries whatever its length; anything else leaves the stored
+// value alone and the screen starts from the registered default.
 ScorecardList storedList(const char* key, const ScorecardList& fallback)
 {
     auto stored = kit::UserDefaults::standard().stringArrayForKey(key);
-    if (!stored || stored->size() != fallback.size())
-        return fallback;
-    return *stored;
+    return stored ? screenList(*stored) : fallback;
 }
 
 } // namespace
@@ -257,8 +255,5 @@ double ViewController::cellFontSize() const
 void ViewController::dismissKeyboard() { view()->endEditing(true); }
 
 void ViewController::settingsButtonTapped() { presentSettings(*this); }
-
-// FIXME: rendering the frames and handing them to the media screen are not built yet.
-void ViewController::continueButtonTapped() {}
 
 } // namespace tarvel

@@ -26,7 +26,8 @@ namespace tarvel {
 // is the text-field delegate of its own cells and of the course name. Its files: ViewController.cpp
 // (the screen and the card), ViewControllerOptions.cpp (the option panel, the switches, the keyboard),
 // ViewControllerCells.cpp (the cells), ViewControllerHoles.cpp (number of holes and hole numbers),
-// ViewControllerEditing.cpp (editing, totals and score markers).
+// ViewControllerEditing.cpp (editing, totals and score markers), ViewControllerFrames.cpp (the
+// scorecard frames and the hand-off to the media screen).
 class ViewController : public kit::ViewController, public kit::TextFieldDelegate {
 public:
     ViewController();
@@ -54,6 +55,7 @@ public:
     virtual void drawScoreMarkers(kit::Color color);
     virtual void settingsButtonTapped();
     virtual void continueButtonTapped();
+    virtual std::vector<kit::Image> renderScorecardFrames(kit::Color color, std::vector<kit::Image> frames);
 
     void buildScorecardRows(double labelWidth, double totalWidth);
     void applyHolesSelection();
@@ -86,8 +88,18 @@ private:
 
     // ViewControllerEditing.cpp
     std::vector<std::shared_ptr<kit::TextField>> cellsOf(const kit::StackView& row) const;
+    void refreshTotals();
+
+    // ViewControllerFrames.cpp
+    void setCardTextColor(kit::Color color);
+    void coverCard();
 
 public:
+    // The tags of a score cell's two marker outlines.
+    static constexpr int outerMarkerTag = 99;
+    static constexpr int innerMarkerTag = 100;
+    static bool isScoreMarker(const kit::View& view) { return view.tag() == outerMarkerTag || view.tag() == innerMarkerTag; }
+
     // The screen's state, in the order the screen declares it; open to the frame rendering and to tests.
     std::shared_ptr<kit::StackView> scorecardView;
     std::shared_ptr<kit::Label> appLabel;

@@ -11,8 +11,6 @@ namespace tarvel {
 
 namespace {
 
-constexpr int outerMarkerTag = 99;
-constexpr int innerMarkerTag = 100;
 constexpr double outerMarkerSide = 22.5;
 constexpr double innerMarkerSide = 18.5;
 constexpr double markerBorderWidth = 0.6;
@@ -49,7 +47,7 @@ void removeMarkers(kit::View& cell)
 {
     auto subviews = cell.subviews();
     for (const auto& subview : subviews) {
-        if (subview->tag() == outerMarkerTag || subview->tag() == innerMarkerTag)
+        if (ViewController::isScoreMarker(*subview))
             subview->removeFromSuperview();
     }
 }
@@ -60,9 +58,9 @@ void addMarkers(kit::View& cell, int scoreMinusPar, kit::Color color)
     if (scoreMinusPar == 0)
         return;
     bool circle = scoreMinusPar < 0;
-    addMarker(cell, outerMarkerSide, circle ? outerMarkerSide / 2 : 0, color, outerMarkerTag);
+    addMarker(cell, outerMarkerSide, circle ? outerMarkerSide / 2 : 0, color, ViewController::outerMarkerTag);
     if (std::abs(scoreMinusPar) >= 2)
-        addMarker(cell, innerMarkerSide, circle ? innerMarkerSide / 2 : 0, color, innerMarkerTag);
+        addMarker(cell, innerMarkerSide, circle ? innerMarkerSide / 2 : 0, color, ViewController::innerMarkerTag);
 }
 
 } // namespace
@@ -165,7 +163,10 @@ void ViewController::textFieldDidEndEditing(kit::TextField& textField)
     if (static_cast<size_t>(entry) >= list->size())
         return;
     (*list)[static_cast<size_t>(entry)] = textField.text();
-    kit::UserDefaults::standard().set(*list, key);
+    // Only the edited entry is written into the stored list, so that one of another length loses nothing.
+    auto& defaults = kit::UserDefaults::standard();
+    auto stored = defaults.stringArrayForKey(key);
+    defaults.set(stored ? withEditedEntry(*stored, static_cast<size_t>(entry), textField.text()) : *list, key);
     updateTotals();
     if (redrawMarkers)
         drawScoreMarkers(kit::Color::white());
@@ -174,22 +175,25 @@ void ViewController::textFieldDidEndEditing(kit::TextField& textField)
 void ViewController::updateTotals()
 {
     auto self = std::static_pointer_cast<ViewController>(sharedController());
-    kit::MainQueue::async([self] {
-        int yards = sumOfHoles(self->yardsArray);
-        int pars = sumOfHoles(self->parArray);
-        int scores = sumOfHoles(self->scoreArray);
-        kit::console::print("Yard Sum: " + std::to_string(yards) + ", Par Sum: " + std::to_string(pars) +
-                            ", Score Sum: " + std::to_string(scores));
-        auto setTotal = [&](const kit::StackView& row, const char* name, int sum) {
-            kit::console::print(std::string("Updating ") + name + " with sum: " + std::to_string(sum));
-            auto cells = self->cellsOf(row);
-            if (!cells.empty())
-                cells.back()->setText(std::to_string(sum));
-        };
-        setTotal(*self->yardsRow, "yardsOutTextField", yards);
-        setTotal(*self->parRow, "parsOutTextField", pars);
-        setTotal(*self->scoreRow, "scoresOutTextField", scores);
-    });
+    kit::MainQueue::async([self] { self->refreshTotals(); });
+}
+
+void ViewController::refreshTotals()
+{
+    int yards = sumOfHoles(yardsArray);
+    int pars = sumOfHoles(parArray);
+    int scores = sumOfHoles(scoreArray);
+    kit::console::print("Yard Sum: " + std::to_string(yards) + ", Par Sum: " + std::to_string(pars) +
+                        ", Score Sum: " + std::to_string(scores));
+    auto setTotal = [&](const kit::StackView& row, const char* name, int sum) {
+        kit::console::print(std::string("Updating ") + name + " with sum: " + std::to_string(sum));
+        auto cells = cellsOf(row);
+        if (!cells.empty())
+            cells.back()->setText(std::to_string(sum));
+    };
+    setTotal(*yardsRow, "yardsOutTextField", yards);
+    setTotal(*parRow, "parsOutTextField", pars);
+    setTotal(*scoreRow, "scoresOutTextField", scores);
 }
 
 void ViewController::drawScoreMarkers(kit::Color color)
@@ -207,6 +211,8 @@ void ViewController::drawScoreMarkers(kit::Color color)
             continue;
         removeMarkers(*cells[i]);
         addMarkers(*cells[i], *score - *par, color);
+        // Placed at once: a layout animated later (the keyboard going away) must not grow them from nothing.
+        kit::View::performWithoutAnimation([&] { cells[i]->layoutIfNeeded(); });
     }
 }
 

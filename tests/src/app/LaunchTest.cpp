@@ -102,12 +102,12 @@ TEST(LaunchTest, ScoresStoredAsANumberOpenTheDefaultCardAndStayInTheFile)
     EXPECT_NE(fileText(file).find("<integer>7</integer>"), std::string::npos);
 }
 
-TEST(LaunchTest, ShortScoreListIsNotUsedEither)
+TEST(LaunchTest, ShortScoreListIsShownPaddedAndLeftAsStored)
 {
     Harness harness;
     store().set(std::vector<std::string>{"3", "4"}, "scoreArray");
     LaunchedEditor app(harness);
-    EXPECT_EQ(app.editor->scoreArray, defaultScores);
+    EXPECT_EQ(app.editor->scoreArray, (std::vector<std::string>{"3", "4", "0", "0", "0", "0", "0", "0", "0", "0"}));
     EXPECT_EQ(store().stringArrayForKey("scoreArray"), (std::vector<std::string>{"3", "4"}));
 }
 

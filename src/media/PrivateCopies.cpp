@@ -1,0 +1,84 @@
+#include "src/media/PrivateCopies.h"
+
+#include "kit/foundation/FileManager.h"
+#include "kit/foundation/UUID.h"
+#include "kit/media/Asset.h"
+
+#include <algorithm>
+
+namespace tarvel {
+
+namespace {
+
+constexpr std::string_view fallbackExtension = ".mov";
+
+bool isNameCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+bool isSafeExtension(std::string_view extension)
+{
+    if (!extension.starts_with('.'))
+        return false;
+    extension.remove_prefix(1);
+    return std::all_of(extension.begin(), extension.end(), isNameCharacter);
+}
+
+std::string asciiLowercased(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
+    return text;
+}
+
+// Keeps `copy` only when it plays; removing a copy that nobody was given loses nothing.
+std::optional<kit::URL> keptWhenPlayable(const kit::URL& copy)
+{
+    if (isPlayableMovie(copy))
+        return copy;
+    (void)kit::FileManager::defaultManager().removeItem(copy);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string temporaryExtension(const kit::URL& droppedFile)
+{
+    std::string extension = droppedFile.pathExtension();
+    return extension.empty() ? std::string(fallbackExtension) : "." + asciiLowercased(std::move(extension));
+}
+
+std::string pickedFileExtension(const kit::URL& pickedFile) { return "." + pickedFile.pathExtension(); }
+
+kit::URL temporaryCopyURL(std::string_view extension)
+{
+    std::string name = kit::UUID().uuidString();
+    name += isSafeExtension(extension) ? extension : fallbackExtension;
+    return kit::FileManager::defaultManager().temporaryDirectory().appendingPathComponent(name);
+}
+
+bool isPlayableMovie(const kit::URL& file)
+{
+    auto asset = kit::URLAsset::make(file);
+    if (!asset->isReadable() || asset->tracksWithMediaType(kit::MediaType::video).empty())
+        return false;
+    return asset->duration().isNumeric() && asset->duration() > kit::MediaTime::zero();
+}
+
+std::optional<kit::URL> copyMovie(const kit::URL& source, std::string_view extension)
+{
+    kit::URL copy = temporaryCopyURL(extension);
+    if (!kit::FileManager::defaultManager().copyItem(source, copy))
+        return std::nullopt;
+    return keptWhenPlayable(copy);
+}
+
+std::optional<kit::URL> writeMovie(const kit::Data& data, std::string_view extension)
+{
+    kit::URL copy = temporaryCopyURL(extension);
+    if (!kit::FileManager::defaultManager().write(data, copy))
+        return std::nullopt;
+    return keptWhenPlayable(copy);
+}
+
+} // namespace tarvel

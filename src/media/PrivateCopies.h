@@ -1,0 +1,33 @@
+#pragma once
+
+#include "kit/foundation/Data.h"
+#include "kit/foundation/URL.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvel {
+
+// A picked video never leaves the panel as the source file: it is copied into the temporary directory
+// under a fresh UUID name, and only a copy that opens as a movie with pictures is handed on. Nothing of
+// the source's name but a checked extension reaches the copy's name.
+
+// "." and the dropped file's extension in lower case; ".mov" when it has none.
+std::string temporaryExtension(const kit::URL& droppedFile);
+// "." and the picked file's extension as it is, case kept; only the dot when it has none.
+std::string pickedFileExtension(const kit::URL& pickedFile);
+
+// A new name in the temporary directory: a fresh UUID followed by `extension` (with its dot). An
+// extension holding anything but ASCII letters, digits, "_" and "-" after its dot becomes ".mov".
+kit::URL temporaryCopyURL(std::string_view extension);
+
+// Whether the file opens as a movie with a video track of some length.
+bool isPlayableMovie(const kit::URL& file);
+
+// Copies the file (or writes the data) to a new `temporaryCopyURL`; the copy's URL when the copy is
+// whole and plays. A copy cut short leaves no file, and one that is not a movie is removed again.
+std::optional<kit::URL> copyMovie(const kit::URL& source, std::string_view extension);
+std::optional<kit::URL> writeMovie(const kit::Data& data, std::string_view extension);
+
+} // namespace tarvel

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "kit/foundation/Timer.h"
+#include "kit/foundation/URL.h"
+#include "kit/graphics/Image.h"
+#include "kit/graphics/ShapeLayer.h"
+#include "kit/photos/PhotoPickerViewController.h"
+#include "kit/services/DocumentPickerViewController.h"
+#include "kit/services/DropInteraction.h"
+#include "kit/services/ImagePickerController.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/StackView.h"
+#include "kit/ui/ViewController.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tarvel {
+
+// The media panel: a rounded, dash-outlined box with a row of source boxes (camera, photos, files,
+// clipboard) that also takes drops, and hands each picked picture, or a private copy of each picked video,
+// to its owner through `onResult`, always on the main thread. Its files: UploadContainerView.cpp (the
+// look, the row and the clipboard watch) and UploadContainerSources.cpp (what each source does).
+class UploadContainerView : public kit::View,
+                            public kit::PhotoPickerViewControllerDelegate,
+                            public kit::DocumentPickerDelegate,
+                            public kit::ImagePickerControllerDelegate,
+                            public kit::DropInteractionDelegate {
+public:
+    enum class Kind { photo, video, both };
+    enum class ClipboardMode { off, always, check };
+    enum class CameraBox { excluded, included };
+
+    // A picked picture, or the file URL of the panel's own copy of a picked video (never deleted by it).
+    class Result {
+    public:
+        static Result image(kit::Image picture) { return Result(std::move(picture)); }
+        static Result video(kit::URL copy) { return Result(std::move(copy)); }
+        const kit::Image* image() const { return std::get_if<kit::Image>(&value_); }
+        const kit::URL* video() const { return std::get_if<kit::URL>(&value_); }
+
+    private:
+        explicit Result(std::variant<kit::Image, kit::URL> value) : value_(std::move(value)) {}
+        std::variant<kit::Image, kit::URL> value_;
+    };
+
+    static std::shared_ptr<UploadContainerView> make(const std::shared_ptr<kit::ViewController>& presenter, Kind kind,
+                                                     CameraBox camera, std::optional<std::string> titleText,
+                                                     ClipboardMode clipboardMode);
+    ~UploadContainerView() override;
+
+    void layoutSubviews() override;
+    void didMoveToWindow() override;
+    std::string typeName() const override { return "UploadContainerView"; }
+
+    // The source boxes' actions.
+    void openCamera();
+    void openPhotos();
+    void openFiles();
+    void openClipboard();
+
+    void pickerDidFinishPicking(kit::PhotoPickerViewController& picker,
+                                const std::vector<kit::PhotoPickerResult>& results) override;
+    void documentPickerDidPickDocumentsAt(kit::DocumentPickerViewController& picker,
+                                          const std::vector<kit::URL>& urls) override;
+    void imagePickerControllerDidFinishPickingMediaWithInfo(kit::ImagePickerController& picker,
+                                                            const kit::ImagePickerMediaInfo& info) override;
+    void imagePickerControllerDidCancel(kit::ImagePickerController& picker) override;
+
+    bool dropInteractionCanHandle(kit::DropInteraction& interaction, const kit::DropSession& session) override;
+    void dropInteractionSessionDidEnter(kit::DropInteraction& interaction, const kit::DropSession& session) override;
+    kit::DropProposal dropInteractionSessionDidUpdate(kit::DropInteraction& interaction,
+                                                      const kit::DropSession& session) override;
+    void dropInteractionSessionDidExit(kit::DropInteraction& interaction, const kit::DropSession& session) override;
+    void dropInteractionSessionDidEnd(kit::DropInteraction& interaction, const kit::DropSession& session) override;
+    void dropInteractionPerformDrop(kit::DropInteraction& interaction, const kit::DropSession& session) override;
+    // Runs off the main thread, inside a drop's load: the result to deliver, when the copy was made.
+    std::optional<Result> copyDroppedVideo(const kit::URL& droppedFile);
+
+    // The clipboard watch (mode `check` only).
+    void startClipboardPolling();
+    void refreshClipboardButton();
+    void showClipboardButton();
+    void hideClipboardButton();
+    bool clipboardHasUsableContent() const;
+
+    // Arguments of creation, fixed from then on.
+    std::weak_ptr<kit::ViewController> presenter;
+    const Kind kind;
+    const std::optional<std::string> titleText;
+    const bool includeCamera;
+    const ClipboardMode clipboardMode;
+
+    std::function<void(const Result&)> onResult;
+
+    std::shared_ptr<kit::StackView> stack;
+    std::shared_ptr<kit::Button> fromCameraButton, fromPhotosButton, fromFilesButton, fromClipboardButton;
+    std::shared_ptr<kit::ShapeLayer> dashBorder;
+    std::shared_ptr<kit::Label> titleLabel;
+    std::optional<kit::LayoutYAxisAnchor> firstImageContainerTopAnchor;
+    std::shared_ptr<kit::Timer> clipboardTimer;
+    bool lastClipboardVisible = false;
+
+    // Use `make`.
+    UploadContainerView(const std::shared_ptr<kit::ViewController>& presenter, Kind kind, CameraBox camera,
+                        std::optional<std::string> titleText, ClipboardMode clipboardMode);
+
+private:
+    bool clipboardAppearPending = false;
+
+    // UploadContainerView.cpp
+    void build();
+    void applyPanelLook();
+    void addTitleLabel();
+    std::shared_ptr<kit::View> makeSourceButton(kit::Button& button, const std::string& labelText,
+                                                const std::string& iconName, bool addToRow);
+    void buildSourceBoxes(bool clipboardJoinsRow);
+    void applySpacingRule();
+    void addConstraints();
+    void playAppearAnimation();
+    void stopClipboardPolling();
+
+    // UploadContainerSources.cpp
+    bool imagesCount() const { return kind != Kind::video; }
+    void deliver(const Result& result);
+    std::weak_ptr<UploadContainerView> weakSelf();
+    template <class Make>
+    auto whileExists(Make make);
+    void presentPicker(const std::shared_ptr<kit::ViewController>& picker);
+    void loadImage(const kit::ItemProvider& provider);
+    void loadDroppedMovie(const kit::ItemProvider& provider);
+    void loadDroppedFileURL(const kit::ItemProvider& provider);
+};
+
+} // namespace tarvel

@@ -1,0 +1,51 @@
+#include "kit/foundation/GlobalQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
+namespace kit {
+namespace {
+
+bool waitUntilIdle()
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!GlobalQueue::isIdle()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST(GlobalQueueTest, IdleOnlyOnceEveryTaskHasRunOffTheCallingThreadAndLetGoOfWhatItHeld)
+{
+    std::promise<void> opened;
+    std::shared_future<void> gate = opened.get_future().share();
+    std::atomic<int> ranElsewhere{0};
+    auto held = std::make_shared<int>(7);
+    std::weak_ptr<int> weakHeld = held;
+    const auto caller = std::this_thread::get_id();
+    // More tasks than workers, so that some wait while others run.
+    for (int i = 0; i < 9; ++i) {
+        GlobalQueue::async([gate, held, caller, &ranElsewhere] {
+            gate.wait();
+            if (std::this_thread::get_id() != caller)
+                ++ranElsewhere;
+        });
+    }
+    held.reset();
+    EXPECT_FALSE(GlobalQueue::isIdle());
+    opened.set_value();
+
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(ranElsewhere, 9);
+    EXPECT_TRUE(weakHeld.expired()) << "the tasks' captures are gone by the time the queue is idle";
+}
+
+} // namespace
+} // namespace kit

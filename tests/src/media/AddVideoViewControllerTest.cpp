@@ -1,0 +1,181 @@
+#include "kit/foundation/UserDefaults.h"
+#include "kit/services/Pasteboard.h"
+#include "kit/testing/media/MediaFixtures.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/NavigationController.h"
+#include "src/export/FinalVideoViewController.h"
+#include "src/media/AddVideoViewController.h"
+#include "src/timing/AddTimestampsViewController.h"
+#include "tests/kit/services/ServicesTestSupport.h"
+#include "tests/src/media/MediaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace kit;
+using kit::testing::Fixture;
+using kit::testing::MediaFixtures;
+using tarvel::AddTimestampsViewController;
+using tarvel::AddVideoViewController;
+using tarvel::FinalVideoViewController;
+using tarvel::UploadContainerView;
+
+namespace {
+
+// The media screen at the top of a navigation stack, as the editor leaves it.
+struct MediaScreen {
+    explicit MediaScreen(Harness& harness, int holes = 9) : harness(harness)
+    {
+        screen->selectedHoles = holes;
+        screen->screenshotsWhite = {kit::testing::filledImage({10, 2}, Color::white())};
+        screen->screenshotsBlack = {kit::testing::filledImage({10, 2}, Color::black()),
+                                    kit::testing::filledImage({10, 3}, Color::black())};
+        harness.makeWindow(navigation);
+        harness.advance(1);
+    }
+    UploadContainerView& panel() { return *screen->uploadView; }
+    ViewController* top() { return navigation->topViewController(); }
+    void dropMovie()
+    {
+        harness.dropOnto(panel(), Harness::fileItems({MediaFixtures::path(Fixture::landscape)}));
+        harness.runUntil([this] { return screen->videoURL.has_value(); });
+    }
+
+    Harness& harness;
+    std::shared_ptr<AddVideoViewController> screen = std::make_shared<AddVideoViewController>();
+    std::shared_ptr<NavigationController> navigation = std::make_shared<NavigationController>(screen);
+};
+
+TEST(AddVideoViewControllerTest, PanelTitleNamesTheRoundWithTheHolesClampedThereOnly)
+{
+    struct Case {
+        int holes;
+        const char* title;
+    };
+    for (const Case c : {Case{9, "Select an image or video\nof your 9-hole golf round"},
+                         Case{3, "Select an image or video\nof your 3-hole golf round"},
+                         Case{1, "Select an image or video\nof your 3-hole golf round"},
+                         Case{12, "Select an image or video\nof your 9-hole golf round"}}) {
+        Harness harness;
+        MediaScreen media(harness, c.holes);
+        ASSERT_TRUE(media.panel().titleLabel);
+        EXPECT_EQ(media.panel().titleLabel->text(), c.title);
+        EXPECT_EQ(media.screen->selectedHoles, c.holes) << "the value handed on is not clamped";
+        EXPECT_EQ(media.screen->title(), "Add your media");
+        EXPECT_EQ(media.panel().kind, UploadContainerView::Kind::both);
+        EXPECT_FALSE(media.panel().includeCamera);
+        EXPECT_EQ(media.panel().clipboardMode, UploadContainerView::ClipboardMode::check);
+    }
+}
+
+TEST(AddVideoViewControllerTest, PanelIsCentredTwentyPointsAboveTheMiddleAtItsShare)
+{
+    struct Case {
+        DeviceProfile profile;
+        double share;
+    };
+    for (const Case& c : {Case{DeviceProfile::phone(), 0.85}, Case{DeviceProfile::pad(), 0.55},
+                          Case{DeviceProfile::desktop(2), 0.55}}) {
+        Harness harness(c.profile);
+        MediaScreen media(harness);
+        Rect view = harness.frameInWindow(*media.screen->view());
+        Rect panel = harness.frameInWindow(media.panel());
+        // Frames lie on the pixel grid.
+        double pixel = 1 / c.profile.scale + 1e-9;
+        EXPECT_NEAR(panel.width(), view.width() * c.share, pixel);
+        EXPECT_NEAR(panel.height(), view.width() * c.share * 0.675, pixel);
+        EXPECT_NEAR(panel.midX(), view.midX(), pixel);
+        EXPECT_NEAR(panel.midY(), view.midY() - 20, pixel);
+    }
+    Harness phone;
+    MediaScreen media(phone);
+    EXPECT_NEAR(phone.frameInWindow(media.panel()).width(), 331.5, 1.0 / 3);
+    EXPECT_NEAR(phone.frameInWindow(media.panel()).height(), 223.7625, 1.0 / 3);
+}
+
+TEST(AddVideoViewControllerTest, BarShowsTheIconAndTheGearAndTheStoredAppearanceIsApplied)
+{
+    Harness harness;
+    UserDefaults::standard().set(1, "userInterfaceStyle");
+    MediaScreen media(harness);
+    auto& item = media.screen->navigationItem();
+    ASSERT_TRUE(std::dynamic_pointer_cast<ImageView>(item.titleView()));
+    EXPECT_EQ(harness.frameInWindow(*item.titleView()).size, (Size{32, 32}));
+    ASSERT_TRUE(item.rightBarButtonItem());
+    EXPECT_TRUE(item.rightBarButtonItem()->tintColor == Color::white());
+    EXPECT_EQ(item.backButtonTitle(), "Back");
+    EXPECT_EQ(harness.window()->overrideUserInterfaceStyle(), InterfaceStyle::light);
+    EXPECT_TRUE(media.screen->view()->backgroundColor() == Color::systemGray6());
+}
+
+TEST(AddVideoViewControllerTest, APickedVideoOpensTheHoleMarkingScreenHalfASecondLater)
+{
+    Harness harness;
+    MediaScreen media(harness, 5);
+    media.dropMovie();
+    ASSERT_TRUE(media.screen->videoURL);
+    EXPECT_NE(media.screen->videoURL->path(), MediaFixtures::path(Fixture::landscape)) << "a private copy";
+    harness.advance(0.49);
+    EXPECT_EQ(media.top(), media.screen.get());
+    harness.advance(0.01);
+
+    auto* marking = dynamic_cast<AddTimestampsViewController*>(media.top());
+    ASSERT_TRUE(marking);
+    EXPECT_EQ(marking->videoURL, media.screen->videoURL);
+    EXPECT_EQ(marking->screenshotsWhite, media.screen->screenshotsWhite);
+    EXPECT_EQ(marking->screenshotsBlack, media.screen->screenshotsBlack);
+    EXPECT_EQ(marking->selectedHoles, 5);
+}
+
+TEST(AddVideoViewControllerTest, APickedPhotoOpensTheResultScreenAtOnceWithoutTimes)
+{
+    Harness harness;
+    MediaScreen media(harness, 4);
+    harness.pasteboard().setImage(kit::testing::filledImage({6, 4}, Color::red()));
+    harness.advance(0.8 + 0.5); // the watch's tick, then the box's appearance
+    harness.tap(*media.panel().fromClipboardButton);
+
+    auto* result = dynamic_cast<FinalVideoViewController*>(media.top());
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->videoURL);
+    ASSERT_TRUE(result->pickedImage);
+    EXPECT_EQ(result->pickedImage->pixelWidth(), 6);
+    EXPECT_EQ(result->screenshotsWhite, media.screen->screenshotsWhite);
+    EXPECT_EQ(result->screenshotsBlack, media.screen->screenshotsBlack);
+    EXPECT_EQ(result->selectedHoles, 4);
+    EXPECT_TRUE(result->timestamps.empty());
+}
+
+TEST(AddVideoViewControllerTest, GoingBackLeavesThePanelReadyForAnotherPick)
+{
+    Harness harness;
+    MediaScreen media(harness);
+    media.dropMovie();
+    harness.advance(1);
+    ASSERT_TRUE(dynamic_cast<AddTimestampsViewController*>(media.top()));
+    auto firstCopy = media.screen->videoURL;
+
+    media.navigation->popViewController(true);
+    harness.advance(1);
+    ASSERT_EQ(media.top(), media.screen.get());
+    media.screen->videoURL.reset();
+    media.dropMovie();
+    harness.advance(1);
+    auto* marking = dynamic_cast<AddTimestampsViewController*>(media.top());
+    ASSERT_TRUE(marking);
+    EXPECT_NE(marking->videoURL, firstCopy) << "every pick makes its own copy";
+    EXPECT_EQ(media.navigation->viewControllers().size(), 2u);
+}
+
+TEST(AddVideoViewControllerTest, WithoutANavigationStackNothingIsPushed)
+{
+    Harness harness;
+    auto screen = std::make_shared<AddVideoViewController>();
+    harness.makeWindow(screen);
+    harness.advance(1);
+    harness.dropOnto(*screen->uploadView, Harness::fileItems({MediaFixtures::path(Fixture::landscape)}));
+    ASSERT_TRUE(harness.runUntil([&] { return screen->videoURL.has_value(); }));
+    harness.advance(1);
+    EXPECT_EQ(harness.topViewController(), screen.get());
+}
+
+} // namespace
