@@ -5,6 +5,7 @@
 //
 // Without --movie the movie is written once (about a minute) into the user's cache folder.
 
+#include "bench/MediaBenchSupport.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/Asset.h"
 #include "kit/media/ImageGenerator.h"
@@ -26,53 +27,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using kit::MediaTime;
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double percentile95(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[std::min(values.size() - 1, values.size() * 95 / 100)];
-}
-
-std::string cachedMovie()
-{
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    fs::path folder = cache && *cache ? fs::path(cache) : fs::path(std::getenv("HOME")) / ".cache";
-    folder /= "tarvel/bench";
-    fs::create_directories(folder);
-    fs::path movie = folder / "seek-1080p-60s-v1.mov";
-    if (fs::exists(movie))
-        return movie.string();
-    std::printf("writing %s ...\n", movie.c_str());
-    kit::testing::MovieSpec spec;
-    spec.width = 1920;
-    spec.height = 1080;
-    spec.frameCount = 1800;
-    spec.keyFrameInterval = 60; // two seconds, as phones record
-    spec.textured = true;
-    spec.encoderThreads = 4;
-    fs::path partial = folder / "seek-1080p-60s.partial.mov";
-    auto written = kit::testing::writeFixtureMovie(partial.string(), spec);
-    if (!written) {
-        std::fprintf(stderr, "could not write the movie: %s\n", written.error().localizedDescription.c_str());
-        std::exit(1);
-    }
-    fs::rename(partial, movie);
-    return movie.string();
-}
+using tarvel::bench::Clock;
+using tarvel::bench::cachedMovie;
+using tarvel::bench::decodeFromKeyFrame;
+using tarvel::bench::median;
+using tarvel::bench::millisecondsSince;
+using tarvel::bench::percentile95;
 
 std::vector<MediaTime> thumbnailTimes(double duration)
 {
@@ -103,20 +64,6 @@ double exactStills(const std::shared_ptr<kit::URLAsset>& asset, const std::vecto
     done.wait(lock, [&] { return answered == times.size(); });
     if (failed)
         std::fprintf(stderr, "%zu stills failed\n", failed);
-    return millisecondsSince(start);
-}
-
-// Decoding alone, from the key frame at or before each time up to the frame shown at it.
-double decodeFromKeyFrame(kit::ffmpeg::VideoDecoder& decoder, const MediaTime& time)
-{
-    auto start = Clock::now();
-    if (!decoder.seekToKeyFrame(time))
-        return 0;
-    for (;;) {
-        auto frame = decoder.nextFrame();
-        if (!frame || !frame.value() || frame.value()->time >= time)
-            break;
-    }
     return millisecondsSince(start);
 }
 

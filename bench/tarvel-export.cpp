@@ -6,10 +6,12 @@
 
 #include "kit/graphics/Image.h"
 #include "kit/media/ExportSession.h"
+#include "kit/media/export/ExportPlanCheck.h"
 #include "src/export/OverlayVideoExport.h"
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -44,16 +46,19 @@ struct Arguments {
     std::vector<Overlay> overlays;
 };
 
+constexpr const char* usageLine = "usage: tarvel-export --input IN --output OUT.mov --render WxH [--fps N] "
+                                  "--fractions fx,fy,fw,fh --overlay IMAGE.png@SECONDS [--overlay ...]\n";
+// Where the export's frame duration, 1/N s, is still a frame rate anybody plays.
+constexpr double maximumFps = 1000;
+
 [[noreturn]] void usage(const std::string& problem)
 {
-    std::fprintf(stderr,
-                 "%s\nusage: tarvel-export --input IN --output OUT.mov --render WxH [--fps N] "
-                 "--fractions fx,fy,fw,fh --overlay IMAGE.png@SECONDS [--overlay ...]\n",
-                 problem.c_str());
+    std::fprintf(stderr, "%s\n%s", problem.c_str(), usageLine);
     std::exit(2);
 }
 
-std::vector<double> numbers(const std::string& text, char separator)
+// The finite numbers `text` holds between separators; none when any part is something else.
+std::optional<std::vector<double>> numbers(const std::string& text, char separator)
 {
     std::vector<double> values;
     std::stringstream stream(text);
@@ -61,11 +66,19 @@ std::vector<double> numbers(const std::string& text, char separator)
     while (std::getline(stream, part, separator)) {
         char* end = nullptr;
         double value = std::strtod(part.c_str(), &end);
-        if (part.empty() || *end != '\0')
-            usage("not a number: " + part);
+        if (part.empty() || *end != '\0' || !std::isfinite(value))
+            return std::nullopt;
         values.push_back(value);
     }
     return values;
+}
+
+// A whole number from `lowest` to `highest`, or the usage with `problem`.
+int wholeNumber(double value, double lowest, double highest, const std::string& problem)
+{
+    if (value < lowest || value > highest || value != std::floor(value))
+        usage(problem);
+    return static_cast<int>(value);
 }
 
 Arguments parse(int argc, char** argv)
@@ -73,6 +86,10 @@ Arguments parse(int argc, char** argv)
     Arguments arguments;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            std::printf("%s", usageLine);
+            std::exit(0);
+        }
         if (i + 1 >= argc)
             usage("missing value after " + option);
         std::string value = argv[++i];
@@ -81,29 +98,30 @@ Arguments parse(int argc, char** argv)
         } else if (option == "--output") {
             arguments.output = value;
         } else if (option == "--render") {
+            const std::string problem = "--render takes WxH, whole pixels from 1 to "
+                                        + std::to_string(int(kit::exporting::maximumRenderSide));
             auto size = numbers(value, 'x');
-            if (size.size() != 2 || size[0] < 1 || size[1] < 1)
-                usage("--render takes WxH");
-            arguments.width = static_cast<int>(size[0]);
-            arguments.height = static_cast<int>(size[1]);
+            if (!size || size->size() != 2)
+                usage(problem);
+            arguments.width = wholeNumber((*size)[0], 1, kit::exporting::maximumRenderSide, problem);
+            arguments.height = wholeNumber((*size)[1], 1, kit::exporting::maximumRenderSide, problem);
         } else if (option == "--fps") {
+            const std::string problem = "--fps takes a whole number of frames per second";
             auto fps = numbers(value, ',');
-            if (fps.size() != 1 || fps[0] < 1)
-                usage("--fps takes a whole number of frames per second");
-            arguments.fps = static_cast<int>(fps[0]);
+            if (!fps || fps->size() != 1)
+                usage(problem);
+            arguments.fps = wholeNumber(fps->front(), 1, maximumFps, problem);
         } else if (option == "--fractions") {
             auto f = numbers(value, ',');
-            if (f.size() != 4)
+            if (!f || f->size() != 4)
                 usage("--fractions takes fx,fy,fw,fh");
-            arguments.fractions = {f[0], f[1], f[2], f[3]};
+            arguments.fractions = {(*f)[0], (*f)[1], (*f)[2], (*f)[3]};
         } else if (option == "--overlay") {
             auto at = value.rfind('@');
-            if (at == std::string::npos)
+            auto seconds = at == std::string::npos ? std::nullopt : numbers(value.substr(at + 1), ',');
+            if (!seconds || seconds->size() != 1)
                 usage("--overlay takes IMAGE@SECONDS");
-            auto seconds = numbers(value.substr(at + 1), ',');
-            if (seconds.size() != 1)
-                usage("--overlay takes IMAGE@SECONDS");
-            arguments.overlays.push_back({value.substr(0, at), seconds[0]});
+            arguments.overlays.push_back({value.substr(0, at), seconds->front()});
         } else {
             usage("unknown option " + option);
         }
@@ -173,6 +191,11 @@ int main(int argc, char** argv)
             session.value()->cancelExport();
         std::printf("\rExporting... %3.0f%%", session.value()->progress() * 100);
         std::fflush(stdout);
+    }
+    if (session.value()->status() == kit::ExportSessionStatus::cancelled) {
+        std::printf("\n");
+        std::fprintf(stderr, "The export was cancelled\n");
+        return 128 + SIGINT; // as the shell reports a command that an interrupt ended
     }
     if (!outcome->ok()) {
         std::printf("\n");

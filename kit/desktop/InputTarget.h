@@ -21,7 +21,7 @@ enum class KeyCommand {
 };
 
 // Where the shell's input goes: one touch driven by the mouse (began, moved, ended or cancelled), text and
-// editing keys for the first responder, and wheel scrolling. Locations are in the window's points.
+// editing keys for the first responder, wheel scrolling and the secondary button's context menu. Locations are in the window's points.
 class InputTarget {
 public:
     virtual ~InputTarget() = default;
@@ -33,6 +33,8 @@ public:
     virtual bool isEditingText() const = 0;
     // Moves the content of the scroll view under `location` by `delta` points (positive: towards the end).
     virtual void scroll(Point location, Point delta) = 0;
+    // The secondary button was pressed at `location`: the context menu there opens.
+    virtual void contextMenu(Point location) = 0;
 };
 
 } // namespace kit::desktop

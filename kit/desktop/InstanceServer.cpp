@@ -10,6 +10,9 @@ namespace {
 
 // A client that connects and says nothing is dropped after this long.
 constexpr int requestTimeoutMs = 2000;
+// Qt stops listening for good (and removes the socket file) when it cannot accept a connection, as when
+// the process has no file descriptor left; this often the server looks and listens again.
+constexpr int listeningCheckMs = 500;
 
 void answer(QLocalSocket* socket, bool accepted)
 {
@@ -36,9 +39,26 @@ InstanceServer::InstanceServer(std::unique_ptr<QLocalServer> server, RequestHand
     : server_(std::move(server)), handler_(std::move(handler))
 {
     QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] { acceptConnections(); });
+    socketPath_ = server_->fullServerName();
+    listeningCheck_ = std::make_unique<QTimer>();
+    QObject::connect(listeningCheck_.get(), &QTimer::timeout, listeningCheck_.get(), [this] { listenAgainIfStopped(); });
+    listeningCheck_->start(listeningCheckMs);
 }
 
-InstanceServer::~InstanceServer() { server_->close(); }
+void InstanceServer::listenAgainIfStopped()
+{
+    if (server_->isListening())
+        return;
+    // Fails while descriptors are still short, or when another instance took the path meanwhile;
+    // the next check tries again.
+    server_->listen(socketPath_);
+}
+
+InstanceServer::~InstanceServer()
+{
+    server_->close();
+    server_.reset(); // its connections go with it, while the count they keep still exists
+}
 
 void InstanceServer::removeStaleSocket(const std::string& socketPath)
 {
@@ -48,6 +68,13 @@ void InstanceServer::removeStaleSocket(const std::string& socketPath)
 void InstanceServer::acceptConnections()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        if (waitingConnections_ >= maximumWaitingConnections) {
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            answer(socket, false);
+            continue;
+        }
+        ++waitingConnections_;
+        QObject::connect(socket, &QObject::destroyed, server_.get(), [this] { --waitingConnections_; });
         auto buffer = std::make_shared<QByteArray>();
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(requestTimeoutMs, socket, [socket] { socket->abort(); });

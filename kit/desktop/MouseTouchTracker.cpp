@@ -44,4 +44,10 @@ void MouseTouchTracker::cancel()
     target_.touch(TouchPhase::cancelled, last_);
 }
 
+void MouseTouchTracker::secondaryPressed(Point location)
+{
+    cancel();
+    target_.contextMenu(location);
+}
+
 } // namespace kit::desktop

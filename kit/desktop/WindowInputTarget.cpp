@@ -1,7 +1,10 @@
 #include "kit/desktop/WindowInputTarget.h"
 
+#include "kit/ui/KeyCommand.h"
+#include "kit/ui/ContextMenuInteraction.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/TouchDispatcher.h"
+#include "kit/ui/WheelScrolling.h"
 #include "kit/ui/Window.h"
 
 namespace kit::desktop {
@@ -31,12 +34,27 @@ void WindowInputTarget::touch(TouchPhase phase, Point location)
     }
 }
 
-void WindowInputTarget::insertText(const std::string& text) { Keyboard::insertText(text); }
+// Without a text input the keys go to the top screen's key commands (the space bar, the arrows).
+void WindowInputTarget::insertText(const std::string& text)
+{
+    if (isEditingText()) {
+        Keyboard::insertText(text);
+        return;
+    }
+    if (auto window = window_.lock())
+        performKeyCommand(*window, text);
+}
 
 // kit's text inputs keep no caret of their own to move and have no forward delete; like the phone's keys,
 // only typing, backspace and return reach them.
 void WindowInputTarget::keyCommand(KeyCommand command)
 {
+    auto window = window_.lock();
+    if (!isEditingText() && window && (command == KeyCommand::moveLeft || command == KeyCommand::moveRight)) {
+        performKeyCommand(*window, command == KeyCommand::moveLeft ? kit::KeyCommand::inputLeftArrow
+                                                                  : kit::KeyCommand::inputRightArrow);
+        return;
+    }
     switch (command) {
     case KeyCommand::deleteBackward:
         Keyboard::deleteBackward();
@@ -51,11 +69,16 @@ void WindowInputTarget::keyCommand(KeyCommand command)
 
 bool WindowInputTarget::isEditingText() const { return Keyboard::activeInput() != nullptr; }
 
-// FIXME: kit has no scroll view yet; the wheel moves the content offset of the one under `location` once
-// it does.
 void WindowInputTarget::scroll(Point location, Point delta)
 {
-    (void)location, (void)delta;
+    if (auto window = window_.lock())
+        scrollWheel(*window, location, delta);
+}
+
+void WindowInputTarget::contextMenu(Point location)
+{
+    if (auto window = window_.lock())
+        presentContextMenu(*window, location);
 }
 
 } // namespace kit::desktop

@@ -20,6 +20,7 @@ public:
     void keyCommand(KeyCommand command) override;
     bool isEditingText() const override;
     void scroll(Point location, Point delta) override;
+    void contextMenu(Point location) override;
 
 private:
     std::weak_ptr<Window> window_;

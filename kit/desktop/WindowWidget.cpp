@@ -101,6 +101,11 @@ void WindowWidget::inputDelivered()
 
 void WindowWidget::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        mouse_.secondaryPressed(pointOf(event->position()));
+        inputDelivered();
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     mouse_.pressed(pointOf(event->position()));

@@ -10,9 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
+#include <fcntl.h>
 #include <limits>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kit {
 namespace {
@@ -88,6 +89,10 @@ struct ReadOutcome {
     std::string failure; // empty when read
 };
 
+// Far above any real store; a bigger file is not one this program wrote.
+constexpr std::uintmax_t maximumFileSize = 64 * 1024 * 1024;
+constexpr const char* tooLarge = "it is larger than 64 MiB";
+
 ReadOutcome readWholeFile(const fs::path& file)
 {
     ReadOutcome outcome;
@@ -95,16 +100,36 @@ ReadOutcome readWholeFile(const fs::path& file)
     if (!fs::exists(fs::symlink_status(file, error)))
         return outcome;
     outcome.exists = true;
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
+    // Without blocking, a pipe cannot hold the launch up; what is not a regular file is never read.
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         outcome.failure = std::strerror(errno);
         return outcome;
     }
-    std::stringstream contents;
-    contents << stream.rdbuf();
-    if (stream.bad())
-        outcome.failure = "read error";
-    outcome.bytes = contents.str();
+    struct stat facts {};
+    if (::fstat(fd, &facts) != 0)
+        outcome.failure = std::strerror(errno);
+    else if (S_ISDIR(facts.st_mode))
+        outcome.failure = "it is a folder, not a file";
+    else if (!S_ISREG(facts.st_mode))
+        outcome.failure = "it is not a regular file";
+    else if (static_cast<std::uintmax_t>(facts.st_size) > maximumFileSize)
+        outcome.failure = tooLarge;
+    char buffer[64 * 1024];
+    while (outcome.failure.empty()) {
+        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            outcome.failure = std::strerror(errno);
+        else if (count == 0)
+            break;
+        else if (outcome.bytes.size() + static_cast<size_t>(count) > maximumFileSize)
+            outcome.failure = tooLarge; // it grew while being read
+        else
+            outcome.bytes.append(buffer, static_cast<size_t>(count));
+    }
+    ::close(fd);
     return outcome;
 }
 

@@ -16,8 +16,8 @@ namespace kit {
 // tarvel/defaults.plist in the XDG config folder. Every change replaces the file atomically, so a crash
 // leaves the previous file whole; a write that fails (a full disk) keeps the value in memory, is reported
 // once on the console and is retried by the next change, by `synchronize` and at exit. A file that cannot
-// be read is moved aside (defaults.plist.unreadable-<UTC time>), reported with one console line, and the
-// store starts empty. Safe from any thread.
+// be read, is not a regular file or is larger than 64 MiB is moved aside (defaults.plist.unreadable-<UTC
+// time>), reported with one console line that says why, and the store starts empty. Safe from any thread.
 //
 // `object` returns a value as it was stored. The typed getters read only what plainly is that type:
 // integers, reals and Booleans stand for one another (the platform keeps them as one number type), and a

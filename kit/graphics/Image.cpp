@@ -3,6 +3,7 @@
 #include "kit/graphics/ImageData.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -129,10 +130,18 @@ bool Image::isTemplate() const
 
 Result<Image> Image::fromFile(const std::string& path)
 {
-    QString file = QString::fromStdString(path);
-    if (!QFileInfo(file).isFile())
+    QFileInfo info(QString::fromStdString(path));
+    if (!info.exists())
         return imageError(fileNotFound, "The file " + quoted(path) + " couldn\u2019t be opened because there is no such file.");
-    QImageReader reader(file);
+    if (info.isDir())
+        return imageError(unreadable, "The image " + quoted(path) + " could not be read: it is a folder");
+    if (!info.isFile())
+        return imageError(unreadable, "The image " + quoted(path) + " could not be read: it is not a regular file");
+    // Opened here, so that a file it may not read says so (the reader would call it not found).
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return imageError(unreadable, "The image " + quoted(path) + " could not be read: " + file.errorString().toStdString());
+    QImageReader reader(&file);
     return readImage(reader, quoted(path));
 }
 

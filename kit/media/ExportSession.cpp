@@ -4,6 +4,7 @@
 #include "kit/media/MutableComposition.h"
 #include "kit/media/VideoComposition.h"
 #include "kit/media/export/ExportPipeline.h"
+#include "kit/media/export/ExportPlanCheck.h"
 
 #include <cmath>
 
@@ -43,6 +44,8 @@ Result<ExportPlan> makePlan(const MutableComposition& composition, const VideoCo
         return mediaError(MediaErrorCode::unknown, "The export needs a video composition");
     if (!outputURL || !outputURL->isFileURL())
         return mediaError(MediaErrorCode::unknown, "The export needs a file URL to write to");
+    if (auto checked = exporting::checkRenderSize(videoComposition->renderSize); !checked)
+        return checked.error();
     const MutableCompositionTrack& video = *videoTracks.front();
 
     ExportPlan plan;
@@ -65,6 +68,8 @@ Result<ExportPlan> makePlan(const MutableComposition& composition, const VideoCo
     }
     plan.x264Preset = encoding.x264Preset;
     plan.crf = encoding.crf;
+    if (auto checked = exporting::checkPlan(plan); !checked)
+        return checked.error();
     return plan;
 }
 

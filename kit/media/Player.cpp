@@ -7,6 +7,7 @@
 #include "kit/media/Asset.h"
 #include "kit/media/PlayerFramePump.h"
 #include "kit/media/PlayerItem.h"
+#include "kit/media/PlayerSound.h"
 
 #include <algorithm>
 
@@ -17,6 +18,9 @@ namespace {
 // Fine enough for the clock's readings, and a multiple of 600, the timescale the app's own times use,
 // so that sums of the two stay exact.
 constexpr int32_t playbackTimescale = 600'000'000;
+// A sound clock this far behind the kit clock has stalled (a device that stopped taking samples); the
+// picture then goes on without it.
+constexpr double soundLagLimit = 0.5;
 
 double clockNow()
 {
@@ -76,6 +80,7 @@ void Player::replaceCurrentItem(std::shared_ptr<PlayerItem> item)
 {
     stopClock(rate_ > 0 ? PlayerTimeControlStatus::waitingToPlayAtSpecifiedRate : PlayerTimeControlStatus::paused);
     pump_.reset();
+    sound_.reset();
     item_ = std::move(item);
     displayedImage_ = Image();
     anchorTime_ = MediaTime::zero();
@@ -93,6 +98,9 @@ void Player::replaceCurrentItem(std::shared_ptr<PlayerItem> item)
                                                       });
                                                   });
     }
+    auto sound = asset.tracksWithMediaType(MediaType::audio);
+    if (!sound.empty() && !pathOf(asset).empty())
+        sound_ = PlayerSound::make(pathOf(asset), sound.front()->streamIndex());
     startSeek(MediaTime::zero(), MediaTime::zero(), MediaTime::zero(), {});
 }
 
@@ -101,6 +109,11 @@ MediaTime Player::currentTime() const
     if (status_ != PlayerTimeControlStatus::playing)
         return anchorTime_;
     double elapsed = std::max(0.0, clockNow() - anchorClock_) * rate_;
+    if (soundPlaying_) {
+        auto played = sound_->playedSeconds();
+        if (played && elapsed - *played < soundLagLimit)
+            elapsed = *played;
+    }
     MediaTime now = add(anchorTime_.convertScale(playbackTimescale), MediaTime::makeWithSeconds(elapsed, playbackTimescale));
     return minimum(now, duration());
 }
@@ -180,6 +193,11 @@ void Player::beginPlaying()
 {
     status_ = PlayerTimeControlStatus::playing;
     anchorClock_ = clockNow();
+    // Sound at other rates would need stretching; those play silently.
+    if (sound_ && rate_ == 1) {
+        sound_->start(anchorTime_);
+        soundPlaying_ = true;
+    }
     startTimers();
     notifyObserversSoon();
 }
@@ -188,6 +206,9 @@ void Player::stopClock(PlayerTimeControlStatus status)
 {
     if (status_ == PlayerTimeControlStatus::playing)
         anchorTime_ = currentTime();
+    if (soundPlaying_)
+        sound_->stop();
+    soundPlaying_ = false;
     status_ = status;
     stopTimers();
 }

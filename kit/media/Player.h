@@ -13,6 +13,7 @@ namespace kit {
 
 class PlayerItem;
 class PlayerFramePump;
+class PlayerSound;
 class URL;
 class Timer;
 struct PumpedFrame;
@@ -22,7 +23,9 @@ enum class PlayerTimeControlStatus { paused, waitingToPlayAtSpecifiedRate, playi
 // Plays an item's video on the kit clock: its time is the clock's time since playback started, times
 // the rate, so a virtual clock moves it exactly. Frames are decoded ahead on the player's own thread;
 // `currentFrame()` is the frame shown at the current time. At the end it pauses there and posts
-// `PlayerItem::didPlayToEndTimeNotification`. Sound is not played.
+// `PlayerItem::didPlayToEndTimeNotification`. At rate 1 it plays the item's sound through the audio
+// output (AudioOutput.h), and its time then follows the sound's clock, so picture and sound stay
+// together; without an output device, or once the sound has played out, the kit clock leads.
 //
 // Main thread only. Completions and observers are called on the main queue.
 class Player : public std::enable_shared_from_this<Player> {
@@ -84,6 +87,8 @@ private:
 
     std::shared_ptr<PlayerItem> item_;
     std::unique_ptr<PlayerFramePump> pump_;
+    std::unique_ptr<PlayerSound> sound_;
+    bool soundPlaying_ = false;
     float rate_ = 0;
     PlayerTimeControlStatus status_ = PlayerTimeControlStatus::paused;
     MediaTime anchorTime_ = MediaTime::zero(); // the time when the clock last started, or the time itself

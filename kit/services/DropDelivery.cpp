@@ -13,7 +13,7 @@ std::vector<DragItem> dragItems(std::vector<std::shared_ptr<ItemProvider>> provi
 {
     std::vector<DragItem> items;
     for (auto& provider : providers)
-        items.push_back({std::move(provider)});
+        items.push_back({std::move(provider), {}});
     return items;
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/graphics/Geometry.h"
 #include "kit/services/ItemProvider.h"
+#include "kit/ui/DragItem.h"
 
 #include <memory>
 #include <string>
@@ -10,16 +11,6 @@
 namespace kit {
 
 class View;
-
-enum class DropOperation { cancel, forbidden, copy, move };
-
-struct DropProposal {
-    DropOperation operation = DropOperation::cancel;
-};
-
-struct DragItem {
-    std::shared_ptr<ItemProvider> itemProvider;
-};
 
 // A drag over a window, as drop targets see it: its items and where it is now. Drags come from other
 // applications (the desktop's file manager, a browser), so none is local and none can be moved.

@@ -2,7 +2,15 @@
 
 namespace kit {
 
-bool MailComposeViewController::canSendMail() { return false; }
+namespace {
+
+bool mailAvailable = false;
+
+} // namespace
+
+bool MailComposeViewController::canSendMail() { return mailAvailable; }
+
+void MailComposeViewController::setCanSendMail(bool available) { mailAvailable = available; }
 
 void MailComposeViewController::setMessageBody(std::string body, bool isHTML)
 {
@@ -10,12 +18,21 @@ void MailComposeViewController::setMessageBody(std::string body, bool isHTML)
     bodyIsHTML_ = isHTML;
 }
 
+void MailComposeViewController::finish(MailComposeResult result, std::optional<Error> error)
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    auto keepAlive = sharedController();
+    if (auto delegate = delegate_.lock())
+        delegate->mailComposeControllerDidFinishWith(*this, result, std::move(error));
+}
+
 void MailComposeViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    if (auto delegate = delegate_.lock())
-        delegate->mailComposeControllerDidFinishWith(*this, MailComposeResult::failed,
-                                                     Error{"MFMailComposeErrorDomain", 1, "Mail services are not available."});
+    if (!mailAvailable)
+        finish(MailComposeResult::failed, Error{"MFMailComposeErrorDomain", 1, "Mail services are not available."});
 }
 
 } // namespace kit

@@ -26,11 +26,13 @@ public:
 };
 
 // The mail composer. The desktop has no mail account the application could send from, so `canSendMail`
-// is false and callers take their fallback (opening a mailto: address). A composer presented anyway
-// reports `failed` to its delegate as soon as it appears.
+// is false and callers take their fallback (opening a mailto: address); a composer presented anyway
+// reports `failed` to its delegate as soon as it appears. A test may make mail available: the composer
+// then waits, as the phone's does, until `finish` tells it how the user left it.
 class MailComposeViewController : public ViewController {
 public:
     static bool canSendMail();
+    static void setCanSendMail(bool available);
 
     const std::vector<std::string>& toRecipients() const { return toRecipients_; }
     void setToRecipients(std::vector<std::string> recipients) { toRecipients_ = std::move(recipients); }
@@ -45,6 +47,11 @@ public:
         delegate_ = std::move(delegate);
     }
 
+    // The user left the composer (sent, saved, deleted the message, or sending failed): the delegate hears
+    // of it, once; a later call does nothing.
+    void finish(MailComposeResult result, std::optional<Error> error = std::nullopt);
+    bool isFinished() const { return finished_; }
+
     void viewDidAppear(bool animated) override;
 
 private:
@@ -52,6 +59,7 @@ private:
     std::string subject_;
     std::string messageBody_;
     bool bodyIsHTML_ = false;
+    bool finished_ = false;
     std::weak_ptr<MailComposeViewControllerDelegate> delegate_;
 };
 

@@ -6,6 +6,7 @@
 #include "kit/services/ActivityViewController.h"
 #include "kit/services/DropSession.h"
 #include "kit/services/FileDialog.h"
+#include "kit/services/MailComposeViewController.h"
 #include "kit/services/StoreReviewController.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/DeviceProfile.h"
@@ -33,8 +34,9 @@ class Capture;
 }
 
 // Runs an application (or a bare window) headless for one test: a device profile, a fresh temporary home
-// (config, cache, pictures), an empty defaults store, a virtual clock, this thread as the main thread and
-// the console captured. Destroying it puts everything back, so tests do not leak into each other.
+// (config, cache, pictures), an empty defaults store, no application information, a virtual clock, this
+// thread as the main thread and the console captured. Destroying it puts everything back, so tests do not
+// leak into each other.
 class Harness {
 public:
     explicit Harness(DeviceProfile profile = DeviceProfile::phone());
@@ -116,6 +118,17 @@ public:
     // over `duration` of virtual time, and lifts at the last.
     void drag(const std::vector<Point>& path, double duration = 0.3, int stepsPerSegment = 4);
     Point centerOf(View& view);
+    // The mouse wheel or the touchpad over a point (a view's centre): the scroll views there move their
+    // content by `delta` points (positive: towards its end), through the path the desktop's wheel takes.
+    void scroll(View& view, Point delta);
+    void scroll(Point point, Point delta);
+    // A press held still long enough for a context menu or a drag's lift, then let go.
+    void longPress(Point point);
+    // A drag inside the application: a press held still until the drag lifts, then moved along the path
+    // in `stepsPerSegment` steps each and let go at its end.
+    void liftAndDrag(const std::vector<Point>& path, int stepsPerSegment = 4);
+    // The desktop's secondary mouse button at a point: opens the context menu there.
+    bool secondaryClick(Point point);
 
     // Typing into the first responder: one key per user-perceived character ("\n" is the return key).
     // Work the keys queue on the main queue runs after each key.
@@ -124,6 +137,9 @@ public:
     void pasteText(const std::string& text);
     void pressReturn();
     void pressBackspace(int times = 1);
+    // A key for the top screen's key commands (" ", KeyCommand::inputLeftArrow, ...), as the desktop
+    // delivers it while no text input is active; returns whether a command took it.
+    bool pressKey(const std::string& input);
     Responder* firstResponder() const;
 
     // The colour dialog a colour well opened.
@@ -160,6 +176,13 @@ public:
     const std::vector<std::vector<ActivityItem>>& shareRequests() const;
     const std::vector<StoreReviewController::Request>& storeReviewRequests() const;
     Pasteboard& pasteboard();
+
+    // Mail cannot be sent unless a test makes it available; the composer then waits on screen until the
+    // test answers it as the user would leave it. Work the answer queues on the main queue runs before
+    // `answerMailComposer` returns; it is false when no composer waits.
+    void setMailAvailable(bool available);
+    MailComposeViewController* presentedMailComposer() const;
+    bool answerMailComposer(MailComposeResult result);
 
     // Drags from outside the application, through the path the desktop's drops take. `dragOver` starts a
     // drag of the items over the view's centre (or moves the one under way there); `drop` lets it go and

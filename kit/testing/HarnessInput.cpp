@@ -3,10 +3,14 @@
 #include "kit/foundation/TextRange.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/ColorPicker.h"
+#include "kit/ui/ContextMenuInteraction.h"
+#include "kit/ui/DragSession.h"
 #include "kit/ui/FeedbackGenerator.h"
+#include "kit/ui/KeyCommand.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/MenuPresentation.h"
 #include "kit/ui/TouchDispatcher.h"
+#include "kit/ui/WheelScrolling.h"
 
 namespace kit {
 
@@ -27,6 +31,14 @@ Point Harness::centerOf(View& view)
 }
 
 void Harness::touchDown(View& view) { touchDown(centerOf(view)); }
+
+void Harness::scroll(View& view, Point delta) { scroll(centerOf(view), delta); }
+
+void Harness::scroll(Point point, Point delta)
+{
+    scrollWheel(keyWindowOrFail(window()), point, delta);
+    runPending();
+}
 
 void Harness::touchDown(Point point)
 {
@@ -92,6 +104,37 @@ void Harness::drag(const std::vector<Point>& path, double duration, int stepsPer
     touchUp(path.back());
 }
 
+void Harness::longPress(Point point)
+{
+    touchDown(point);
+    advance(DragLiftGestureRecognizer::liftDelay + 0.05);
+    touchUp(point);
+}
+
+void Harness::liftAndDrag(const std::vector<Point>& path, int stepsPerSegment)
+{
+    if (path.empty())
+        return;
+    touchDown(path.front());
+    advance(DragLiftGestureRecognizer::liftDelay + 0.05);
+    for (size_t segment = 0; segment + 1 < path.size(); ++segment) {
+        Point from = path[segment], to = path[segment + 1];
+        for (int step = 1; step <= std::max(1, stepsPerSegment); ++step) {
+            double t = static_cast<double>(step) / std::max(1, stepsPerSegment);
+            advance(1.0 / 60);
+            touchMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        }
+    }
+    touchUp(path.back());
+}
+
+bool Harness::secondaryClick(Point point)
+{
+    bool opened = presentContextMenu(keyWindowOrFail(window()), point);
+    runPending();
+    return opened;
+}
+
 void Harness::typeText(const std::string& text)
 {
     for (const std::string& key : characters(text)) {
@@ -121,6 +164,14 @@ void Harness::pressBackspace(int times)
         Keyboard::deleteBackward();
         runPending();
     }
+}
+
+bool Harness::pressKey(const std::string& input)
+{
+    Window* key = window();
+    bool taken = key && performKeyCommand(*key, input);
+    runPending();
+    return taken;
 }
 
 Responder* Harness::firstResponder() const { return Responder::currentFirstResponder(); }

@@ -1,5 +1,6 @@
 #include "kit/testing/Harness.h"
 
+#include "kit/foundation/Bundle.h"
 #include "kit/services/DropDelivery.h"
 #include "kit/services/Pasteboard.h"
 #include "kit/services/RecordingURLOpener.h"
@@ -16,6 +17,8 @@ void Harness::setUpServices()
     FileDialog::reset();
     ActivityViewController::clearShownRequests();
     StoreReviewController::clearRequests();
+    MailComposeViewController::setCanSendMail(false);
+    Bundle::main().setInfoDictionary({});
 }
 
 void Harness::tearDownServices()
@@ -24,6 +27,8 @@ void Harness::tearDownServices()
     FileDialog::reset();
     URLOpener::setShared(std::make_shared<RecordingURLOpener>());
     Pasteboard::setGeneral(std::make_shared<MemoryPasteboard>());
+    MailComposeViewController::setCanSendMail(false);
+    Bundle::main().setInfoDictionary({});
 }
 
 bool Harness::answerFileDialog(FileDialogPurpose purpose, std::vector<URL> chosen)
@@ -77,6 +82,24 @@ const std::vector<StoreReviewController::Request>& Harness::storeReviewRequests(
 }
 
 Pasteboard& Harness::pasteboard() { return *pasteboard_; }
+
+void Harness::setMailAvailable(bool available) { MailComposeViewController::setCanSendMail(available); }
+
+MailComposeViewController* Harness::presentedMailComposer() const
+{
+    auto* composer = dynamic_cast<MailComposeViewController*>(topViewController());
+    return composer && !composer->isFinished() ? composer : nullptr;
+}
+
+bool Harness::answerMailComposer(MailComposeResult result)
+{
+    MailComposeViewController* composer = presentedMailComposer();
+    if (!composer)
+        return false;
+    composer->finish(result);
+    runPending();
+    return true;
+}
 
 DropOperation Harness::dragOver(View& view, std::vector<std::shared_ptr<ItemProvider>> items)
 {

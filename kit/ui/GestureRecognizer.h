@@ -47,6 +47,10 @@ public:
     // it once the gesture fails (and never, when the gesture is recognized and takes the touch).
     bool delaysTouchesBegan() const { return delaysTouchesBegan_; }
     void setDelaysTouchesBegan(bool delays) { delaysTouchesBegan_ = delays; }
+    // Two recognizers that both say so go on side by side when either recognizes (a long press that
+    // opens a menu and the lift of a drag); any other recognizer still fails.
+    bool recognizesSimultaneously() const { return recognizesSimultaneously_; }
+    void setRecognizesSimultaneously(bool simultaneous) { recognizesSimultaneously_ = simultaneous; }
 
     // Where the touch is (the last place it was seen when it has ended), in a view (nullptr: the window).
     Point locationIn(const View* view) const;
@@ -82,6 +86,7 @@ private:
     bool enabled_ = true;
     bool cancelsTouchesInView_ = true;
     bool delaysTouchesBegan_ = false;
+    bool recognizesSimultaneously_ = false;
     std::shared_ptr<Touch> touch_;
     Point lastLocation_;
     std::vector<std::function<void(GestureRecognizer&)>> actions_;

@@ -5,6 +5,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationItem.h"
+#include "kit/ui/SearchController.h"
 #include "kit/ui/SymbolRendering.h"
 #include "kit/ui/Window.h"
 
@@ -123,7 +124,10 @@ void NavigationBar::show(NavigationItem* item, std::optional<std::string> backTi
     rebuild();
 }
 
-double NavigationBar::contentHeight() const { return rowHeight_ + (largeTitle_ ? largeTitleHeight : 0); }
+double NavigationBar::contentHeight() const
+{
+    return rowHeight_ + (largeTitle_ ? largeTitleHeight : 0) + (searchBar_ ? SearchBar::height : 0);
+}
 
 void NavigationBar::setStatusAreaHeight(double height)
 {
@@ -158,6 +162,9 @@ void NavigationBar::clearItems()
     if (backButton_)
         backButton_->removeFromSuperview();
     backButton_ = nullptr;
+    if (searchBar_ && searchBar_->superviewPointer() == this)
+        searchBar_->removeFromSuperview();
+    searchBar_ = nullptr;
 }
 
 void NavigationBar::rebuild()
@@ -195,6 +202,10 @@ void NavigationBar::rebuild()
         if (view->bounds().size.isEmpty())
             view->setTranslatesAutoresizingMaskIntoConstraints(false);
         addSubview(view);
+    }
+    if (auto search = item_->searchController()) {
+        searchBar_ = search->sharedSearchBar();
+        addSubview(searchBar_);
     }
     titleLabel_->setHidden(titleView_ != nullptr || largeTitle_);
     setNeedsLayout();
@@ -315,6 +326,15 @@ void NavigationBar::layoutSubviews()
     double left = 0, right = 0;
     placeItems(left, right);
     placeTitle(left, right);
+    placeSearchBar();
+}
+
+void NavigationBar::placeSearchBar()
+{
+    if (!searchBar_)
+        return;
+    double top = statusArea_ + rowHeight_ + (largeTitle_ ? largeTitleHeight : 0);
+    searchBar_->setFrame({0, top, bounds().width(), SearchBar::height});
 }
 
 void NavigationBar::draw(QPainter& painter, const RenderContext& context) const

@@ -15,6 +15,7 @@ class BarButtonItem;
 class Button;
 class Label;
 class NavigationItem;
+class SearchBar;
 
 // The bar along the top of a navigation controller: the top item's title (or title view), its bar button
 // items, the back button with the previous screen's back-button title, and, with large titles, the title
@@ -45,7 +46,7 @@ public:
     void show(NavigationItem* item, std::optional<std::string> backTitle, bool largeTitle);
     void setBackAction(std::function<void()> action) { backAction_ = std::move(action); }
     bool showsLargeTitle() const { return largeTitle_; }
-    // The height of the bar below the status area.
+    // The height of the bar below the status area: the title row, the large title and the search bar.
     double contentHeight() const;
     // The status area the bar's background reaches under.
     void setStatusAreaHeight(double height);
@@ -70,6 +71,7 @@ private:
     void placeItems(double& left, double& right);
     void placeTitle(double left, double right);
     void placeTitleView(double rowMid, double room);
+    void placeSearchBar();
     void applyAppearance();
 
     NavigationItem* item_ = nullptr;
@@ -88,6 +90,7 @@ private:
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Label> largeTitleLabel_;
     std::shared_ptr<View> titleView_;
+    std::shared_ptr<SearchBar> searchBar_;
     ConstraintList titleConstraints_;
     std::vector<std::pair<std::shared_ptr<BarButtonItem>, std::shared_ptr<View>>> leftItems_;
     std::vector<std::pair<std::shared_ptr<BarButtonItem>, std::shared_ptr<View>>> rightItems_;

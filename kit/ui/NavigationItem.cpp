@@ -1,5 +1,7 @@
 #include "kit/ui/NavigationItem.h"
 
+#include "kit/ui/SearchController.h"
+
 namespace kit {
 
 void NavigationItem::changed()
@@ -57,6 +59,12 @@ void NavigationItem::setHidesBackButton(bool hides)
 void NavigationItem::setLargeTitleDisplayMode(LargeTitleDisplayMode mode)
 {
     largeTitleDisplayMode_ = mode;
+    changed();
+}
+
+void NavigationItem::setSearchController(std::shared_ptr<SearchController> controller)
+{
+    searchController_ = std::move(controller);
     changed();
 }
 

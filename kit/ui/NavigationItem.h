@@ -11,6 +11,8 @@
 
 namespace kit {
 
+class SearchController;
+
 // What a view controller shows in the navigation bar while it is on top of a navigation stack. The bar
 // follows changes through the change handler.
 class NavigationItem {
@@ -40,6 +42,10 @@ public:
     LargeTitleDisplayMode largeTitleDisplayMode() const { return largeTitleDisplayMode_; }
     void setLargeTitleDisplayMode(LargeTitleDisplayMode mode);
 
+    // Shown by the bar under its title row.
+    const std::shared_ptr<SearchController>& searchController() const { return searchController_; }
+    void setSearchController(std::shared_ptr<SearchController> controller);
+
     void setChangeHandler(std::function<void()> handler) { changeHandler_ = std::move(handler); }
 
 private:
@@ -52,6 +58,7 @@ private:
     std::optional<std::string> backButtonTitle_;
     bool hidesBackButton_ = false;
     LargeTitleDisplayMode largeTitleDisplayMode_ = LargeTitleDisplayMode::automatic;
+    std::shared_ptr<SearchController> searchController_;
     std::function<void()> changeHandler_;
 };
 

@@ -1,6 +1,8 @@
 #include "kit/ui/ScrollView.h"
 
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/Timer.h"
+#include "kit/graphics/Animation.h"
 #include "kit/ui/Control.h"
 
 #include <algorithm>
@@ -86,21 +88,114 @@ void ScrollView::didMoveToSuperview()
 void ScrollView::setContentSize(Size size)
 {
     contentSize_ = size;
-    setContentOffset(contentOffset());
+    applyContentOffset(clampedOffset(contentOffset()));
+}
+
+void ScrollView::setContentInset(EdgeInsets insets)
+{
+    contentInset_ = insets;
+    insetsChanged();
+}
+
+void ScrollView::setContentInsetAdjustmentBehavior(ContentInsetAdjustmentBehavior behavior)
+{
+    adjustment_ = behavior;
+    insetsChanged();
+}
+
+void ScrollView::safeAreaInsetsDidChange()
+{
+    View::safeAreaInsetsDidChange();
+    insetsChanged();
+}
+
+EdgeInsets ScrollView::adjustedContentInset() const
+{
+    EdgeInsets insets = contentInset_;
+    if (adjustment_ == ContentInsetAdjustmentBehavior::automatic) {
+        insets.top += safeAreaInsets().top;
+        insets.bottom += safeAreaInsets().bottom;
+    }
+    return insets;
+}
+
+void ScrollView::insetsChanged()
+{
+    bool atTop = contentOffset().y == restingTop_.y;
+    restingTop_ = minimumContentOffset();
+    Point offset = clampedOffset(contentOffset());
+    if (atTop && !isDragging() && !scrollAnimation_)
+        offset.y = restingTop_.y;
+    applyContentOffset(offset);
+}
+
+Point ScrollView::minimumContentOffset() const
+{
+    EdgeInsets insets = adjustedContentInset();
+    return {-insets.left, -insets.top};
 }
 
 Point ScrollView::maximumContentOffset() const
 {
     Size shown = bounds().size;
-    return {std::max(0.0, contentSize_.width - shown.width), std::max(0.0, contentSize_.height - shown.height)};
+    Point least = minimumContentOffset();
+    EdgeInsets insets = adjustedContentInset();
+    return {std::max(least.x, contentSize_.width + insets.right - shown.width),
+            std::max(least.y, contentSize_.height + insets.bottom - shown.height)};
+}
+
+Point ScrollView::clampedOffset(Point offset) const
+{
+    Point least = minimumContentOffset(), most = maximumContentOffset();
+    return {std::clamp(offset.x, least.x, most.x), std::clamp(offset.y, least.y, most.y)};
 }
 
 void ScrollView::setContentOffset(Point offset)
 {
-    Point most = maximumContentOffset();
+    stopScrollAnimation();
+    applyContentOffset(clampedOffset(offset));
+}
+
+void ScrollView::applyContentOffset(Point offset)
+{
     Rect b = bounds();
-    b.origin = {std::clamp(offset.x, 0.0, most.x), std::clamp(offset.y, 0.0, most.y)};
+    if (b.origin == offset)
+        return;
+    b.origin = offset;
     setBounds(b);
+    contentOffsetDidChange();
+}
+
+void ScrollView::setContentOffset(Point offset, bool animated)
+{
+    Point from = contentOffset(), to = clampedOffset(offset);
+    if (!animated || from == to) {
+        setContentOffset(to);
+        return;
+    }
+    stopScrollAnimation();
+    double start = Clock::current().mediaTime();
+    TimingFunction curve = timingFunction(AnimationCurve::easeInOut);
+    std::weak_ptr<Responder> weak = weak_from_this();
+    scrollAnimation_ = Timer::scheduledTimer(1.0 / 60, true, [weak, from, to, start, curve](Timer& timer) {
+        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+        if (!self) {
+            timer.invalidate();
+            return;
+        }
+        double progress = std::min(1.0, (Clock::current().mediaTime() - start) / scrollAnimationDuration);
+        double eased = curve.evaluate(progress);
+        self->applyContentOffset({from.x + (to.x - from.x) * eased, from.y + (to.y - from.y) * eased});
+        if (progress >= 1)
+            self->stopScrollAnimation();
+    });
+}
+
+void ScrollView::stopScrollAnimation()
+{
+    if (scrollAnimation_)
+        scrollAnimation_->invalidate();
+    scrollAnimation_ = nullptr;
 }
 
 void ScrollView::setScrollEnabled(bool enabled)
@@ -124,8 +219,9 @@ bool ScrollView::touchesShouldCancelInContentView(View* view) { return !dynamic_
 
 bool ScrollView::mayBeginScrolling(const Touch& touch)
 {
-    Point most = maximumContentOffset();
-    if (!scrollEnabled_ || (most.x <= 0 && most.y <= 0))
+    Point least = minimumContentOffset(), most = maximumContentOffset();
+    bool contentMoves = most.x > least.x || most.y > least.y || alwaysBounceVertical_;
+    if (!scrollEnabled_ || !contentMoves)
         return false;
     View* touched = touch.view();
     bool contentHasTouch = touched && touched != this && delay_->state() != GestureRecognizer::State::possible;
@@ -134,17 +230,32 @@ bool ScrollView::mayBeginScrolling(const Touch& touch)
     return canCancelContentTouches_ && touchesShouldCancelInContentView(touched);
 }
 
+// Where the content always bounces, past a vertical edge it follows the finger at a third of its pace and
+// springs back when the drag ends.
+Point ScrollView::rubberBandedOffset(Point offset) const
+{
+    Point clamped = clampedOffset(offset);
+    if (!alwaysBounceVertical_)
+        return clamped;
+    return {clamped.x, clamped.y + (offset.y - clamped.y) / 3};
+}
+
 void ScrollView::panned()
 {
     switch (pan_->state()) {
     case GestureRecognizer::State::began:
+        stopScrollAnimation();
         panStartOffset_ = contentOffset();
         [[fallthrough]];
     case GestureRecognizer::State::changed: {
         Point moved = pan_->translationIn(this);
-        setContentOffset({panStartOffset_.x - moved.x, panStartOffset_.y - moved.y});
+        applyContentOffset(rubberBandedOffset({panStartOffset_.x - moved.x, panStartOffset_.y - moved.y}));
         break;
     }
+    case GestureRecognizer::State::ended:
+    case GestureRecognizer::State::cancelled:
+        setContentOffset(clampedOffset(contentOffset()), true);
+        break;
     default: break;
     }
 }

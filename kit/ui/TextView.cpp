@@ -126,6 +126,16 @@ Size TextView::intrinsicContentSize() const
     return {noIntrinsicMetric, contentSize().height};
 }
 
+// The height depends on how the text wraps, so a new width asks auto layout for the height again.
+void TextView::layoutSubviews()
+{
+    View::layoutSubviews();
+    if (!scrollEnabled_ && bounds().width() != measuredWidth_) {
+        measuredWidth_ = bounds().width();
+        invalidateIntrinsicContentSize();
+    }
+}
+
 bool TextView::canBecomeFirstResponder() const { return window() != nullptr && editable_; }
 
 bool TextView::becomeFirstResponder()

@@ -100,6 +100,7 @@ public:
     void touchesEnded(const TouchSet& touches, const Event* event) override;
     Size sizeThatFits(Size size) const override;
     Size intrinsicContentSize() const override;
+    void layoutSubviews() override;
     void draw(QPainter& painter, const RenderContext& context) const override;
     void willMoveToWindow(Window* newWindow) override;
     void tintColorDidChange() override { setNeedsDisplay(); }
@@ -128,6 +129,7 @@ private:
     bool editing_ = false;
     bool forcingEnd_ = false;
     bool touchBegan_ = false;
+    double measuredWidth_ = 0; // the width the intrinsic height was last measured at
 };
 
 } // namespace kit

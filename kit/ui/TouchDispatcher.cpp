@@ -165,7 +165,8 @@ void TouchDispatcher::recognizerDidRecognize(GestureRecognizer& recognizer)
     if (!touch_)
         return;
     for (const auto& other : std::vector(touch_->recognizers_)) {
-        if (other.get() != &recognizer && other->state() == GestureRecognizer::State::possible)
+        bool sideBySide = recognizer.recognizesSimultaneously() && other->recognizesSimultaneously();
+        if (other.get() != &recognizer && other->state() == GestureRecognizer::State::possible && !sideBySide)
             other->setState(GestureRecognizer::State::failed);
     }
     if (recognizer.cancelsTouchesInView())

@@ -65,6 +65,7 @@ public:
     const std::string& title() const { return title_; }
     void setTitle(std::string title);
     NavigationItem& navigationItem() { return navigationItem_; }
+    const NavigationItem& navigationItem() const { return navigationItem_; }
 
     // Containment.
     ViewController* parent() const { return parent_; }
@@ -89,6 +90,9 @@ public:
     ModalPresentationStyle modalPresentationStyle = ModalPresentationStyle::automatic;
     ModalTransitionStyle modalTransitionStyle = ModalTransitionStyle::coverVertical;
     bool isModalInPresentation = false;
+    // Whether what this screen presents in its own context (its search controller) covers this screen
+    // rather than the whole window.
+    bool definesPresentationContext = false;
 
     // Insets the view's safe area further than its place on screen does (containers make room for bars).
     EdgeInsets additionalSafeAreaInsets() const { return additionalSafeAreaInsets_; }

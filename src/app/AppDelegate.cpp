@@ -3,6 +3,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "src/app/StandAloneScreens.h"
 #include "src/scorecard/ScorecardLists.h"
+#include "src/settings/StoredAppearance.h"
 
 namespace tarvel {
 
@@ -34,7 +35,7 @@ void AppDelegate::buildMenu(kit::MainMenu& menu) { addStandAloneScreenMenus(menu
 
 void AppDelegate::registerDefaults()
 {
-    registerDefault("userInterfaceStyle", std::int64_t{2});
+    registerDefault(userInterfaceStyleKey, std::int64_t{2});
     registerDefault("videosSaved", std::int64_t{0});
     registerDefault("timestamps", kit::PropertyList::Array{});
     registerDefault(yardsArrayKey, propertyListArray(defaultYardsArray()));

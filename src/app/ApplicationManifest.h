@@ -2,9 +2,10 @@
 
 namespace tarvel {
 
-// The scene manifest: the configuration "Default Configuration" makes a SceneDelegate; and the interface
-// description of the screens no code creates. Registered before the application launches (by the program
-// entry, and by tests that boot the application).
+// The application's information (its display name and version), the scene manifest, whose configuration
+// "Default Configuration" makes a SceneDelegate, and the interface description of the screens no code
+// creates. Registered before the application launches (by the program entry, and by tests that boot the
+// application).
 void registerApplicationManifest();
 
 } // namespace tarvel

@@ -7,7 +7,6 @@
 #include "src/app/BuildSettings.h"
 #include "src/scorecard/ViewController.h"
 #include "src/ui/ContactDeveloper.h"
-#include "src/ui/ContactDeveloper.h"
 
 namespace tarvel {
 

@@ -2,15 +2,14 @@
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
-#include "kit/graphics/AssetCatalog.h"
-#include "kit/graphics/SymbolImage.h"
-#include "kit/ui/BarButtonItem.h"
 #include "kit/ui/DeviceProfile.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
+#include "src/settings/SettingsPresentation.h"
 #include "src/settings/StoredAppearance.h"
 #include "src/ui/ColorAssets.h"
 #include "src/ui/PressEffects.h"
+#include "src/ui/RoadNavigation.h"
 
 namespace tarvel {
 
@@ -85,44 +84,15 @@ void ViewController::viewDidAppear(bool animated)
 
 void ViewController::setUpNavigation()
 {
-    auto icon = kit::makeView<kit::ImageView>(kit::AssetCatalog::image("iconSmall"));
-    icon->setContentMode(kit::ContentMode::scaleAspectFit);
-    icon->setClipsToBounds(true);
-    icon->setCornerRadius(8);
-    icon->setTranslatesAutoresizingMaskIntoConstraints(false);
-    kit::LayoutConstraint::activate({
-        icon->widthAnchor().constraintEqualToConstant(32),
-        icon->heightAnchor().constraintEqualToConstant(32),
-    });
-    auto titleStack = kit::makeView<kit::StackView>(std::vector<std::shared_ptr<kit::View>>{icon});
+    auto titleStack = kit::makeView<kit::StackView>(std::vector<std::shared_ptr<kit::View>>{makeTitleIcon()});
     titleStack->setAxis(kit::LayoutAxis::horizontal);
     titleStack->setAlignment(kit::StackView::Alignment::center);
     titleStack->setSpacing(6);
-    navigationItem().setTitleView(titleStack);
-
     std::weak_ptr<ViewController> weakSelf = std::static_pointer_cast<ViewController>(sharedController());
-    auto gear = kit::BarButtonItem::withImage(kit::symbolImage("gear"), kit::BarButtonItem::Style::plain,
-                                              [weakSelf](kit::BarButtonItem&) {
-                                                  if (auto self = weakSelf.lock())
-                                                      self->settingsButtonTapped();
-                                              });
-    gear->tintColor = kit::Color::white();
-    navigationItem().setRightBarButtonItem(gear);
-    navigationItem().setBackButtonTitle("Back");
-
-    auto* navigation = navigationController();
-    if (!navigation)
-        return;
-    auto& bar = navigation->navigationBar();
-    bar.setTintColor(kit::Color::white());
-    kit::NavigationBarAppearance standard;
-    standard.backgroundColor = kit::Color::clear();
-    standard.titleTextAttributes.foregroundColor = kit::Color::label();
-    kit::NavigationBarAppearance scrollEdge;
-    scrollEdge.backgroundColor = kit::Color::clear();
-    scrollEdge.largeTitleTextAttributes.foregroundColor = kit::Color::label();
-    bar.setStandardAppearance(standard);
-    bar.setScrollEdgeAppearance(scrollEdge);
+    setUpRoadNavigation(*this, titleStack, [weakSelf] {
+        if (auto self = weakSelf.lock())
+            self->settingsButtonTapped();
+    });
 }
 
 void ViewController::observeKeyboard()
@@ -277,10 +247,7 @@ void ViewController::addContinueButton()
     button->setTitle("Continue");
 }
 
-double ViewController::layoutFactor() const
-{
-    return kit::DeviceProfile::current().idiom == kit::UserInterfaceIdiom::phone ? 0.9 : 0.65;
-}
+double ViewController::layoutFactor() const { return roadColumnWidthFactor(); }
 
 double ViewController::cellFontSize() const
 {
@@ -289,8 +256,7 @@ double ViewController::cellFontSize() const
 
 void ViewController::dismissKeyboard() { view()->endEditing(true); }
 
-// FIXME: the settings screen is not built yet; the gear does nothing until it is.
-void ViewController::settingsButtonTapped() {}
+void ViewController::settingsButtonTapped() { presentSettings(*this); }
 
 // FIXME: rendering the frames and handing them to the media screen are not built yet.
 void ViewController::continueButtonTapped() {}

@@ -3,15 +3,11 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/Window.h"
 
-#include <optional>
-
 namespace tarvel {
 
-namespace {
-
-std::optional<kit::InterfaceStyle> storedStyle()
+std::optional<kit::InterfaceStyle> interfaceStyleForStoredValue(std::int64_t value)
 {
-    switch (kit::UserDefaults::standard().integerForKey("userInterfaceStyle")) {
+    switch (value) {
     case 0: return kit::InterfaceStyle::unspecified;
     case 1: return kit::InterfaceStyle::light;
     case 2: return kit::InterfaceStyle::dark;
@@ -19,16 +15,18 @@ std::optional<kit::InterfaceStyle> storedStyle()
     }
 }
 
-} // namespace
+void setWindowStyle(kit::ViewController& screen, kit::InterfaceStyle style)
+{
+    const auto& view = screen.viewIfLoaded();
+    if (kit::Window* window = view ? view->window() : nullptr)
+        window->setOverrideUserInterfaceStyle(style);
+}
 
 void applyStoredAppearance(kit::ViewController& screen)
 {
-    auto style = storedStyle();
-    if (!style)
-        return;
-    const auto& view = screen.viewIfLoaded();
-    if (kit::Window* window = view ? view->window() : nullptr)
-        window->setOverrideUserInterfaceStyle(*style);
+    auto style = interfaceStyleForStoredValue(kit::UserDefaults::standard().integerForKey(userInterfaceStyleKey));
+    if (style)
+        setWindowStyle(screen, *style);
 }
 
 } // namespace tarvel

@@ -30,4 +30,10 @@ kit::Color cellColor()
     return color;
 }
 
+kit::Color trimmerColor()
+{
+    static const kit::Color color = requiredColor("trimmerColor");
+    return color;
+}
+
 } // namespace tarvel::ColorAssets

@@ -7,5 +7,6 @@ namespace tarvel::ColorAssets {
 // The catalogue's named colours the screens use; each is looked up once and kept.
 kit::Color accentColor();
 kit::Color cellColor();
+kit::Color trimmerColor();
 
 } // namespace tarvel::ColorAssets

@@ -1,5 +1,6 @@
 #include "kit/media/export/ExportPipeline.h"
 
+#include "kit/foundation/ProcessInfo.h"
 #include "kit/media/MediaError.h"
 #include "kit/media/export/OverlayCompositor.h"
 #include "kit/media/export/PictureWorkers.h"
@@ -8,10 +9,6 @@
 #include "kit/media/ffmpeg/H264Encoder.h"
 #include "kit/media/ffmpeg/MovieFile.h"
 #include "kit/media/ffmpeg/VideoDecoder.h"
-
-extern "C" {
-#include <libavutil/cpu.h>
-}
 
 #include <algorithm>
 #include <climits>
@@ -129,8 +126,9 @@ Result<void> ExportPipeline::prepare()
         return file.error();
     file_ = std::move(file).value();
 
-    // A few decoding threads keep ahead of x264; each more holds another picture in memory.
-    auto decoder = VideoDecoder::open(plan_.video.path, {std::min(av_cpu_count(), 4)});
+    // A few decoding threads keep ahead of x264; each more holds another picture in memory, and with
+    // two processors one decodes faster than x264 takes the pictures.
+    auto decoder = VideoDecoder::open(plan_.video.path, {std::clamp(activeProcessorCount() / 2, 1, 4)});
     if (!decoder)
         return decoder.error();
     decoder_ = std::move(decoder).value();
@@ -194,8 +192,9 @@ void ExportPipeline::composite()
     outputPictures_.finish();
 }
 
-// Conversions that cost more than a frame's time of one core get several threads; turning and
-// straight Y'CbCr scaling of the usual sizes keep to one, and to its memory.
+// Conversions that cost more than a frame's time of one core (tone mapping, other matrices, any
+// rescale) render several frames at once; a picture that is only turned into place is turned in bands
+// on every core and keeps to one frame's memory.
 int ExportPipeline::pictureThreadCount(const FramePlacement& placement) const
 {
     const AVCodecParameters* source = decoder_->stream()->codecpar;
@@ -203,19 +202,19 @@ int ExportPipeline::pictureThreadCount(const FramePlacement& placement) const
     bool otherMatrix = source->color_space != AVCOL_SPC_BT709 &&
                        !(source->color_space == AVCOL_SPC_UNSPECIFIED && source->height >= 720);
     bool scaled = source->width != placement.scaledSourceWidth() || source->height != placement.scaledSourceHeight();
-    bool large = static_cast<int64_t>(placement.width) * placement.height > 1920 * 1088;
-    if (!hdr && !otherMatrix && !(scaled && large))
+    if (!hdr && !otherMatrix && !scaled)
         return 1;
-    return std::clamp(av_cpu_count() / 2, 1, 2);
+    return std::clamp(activeProcessorCount() / 2, 1, 4);
 }
 
 Result<void> ExportPipeline::compositeFrames()
 {
     FramePlacement placement = *placeFrame(plan_.transform, plan_.naturalSize);
-    PictureWorkers workers(pictureThreadCount(placement), placement, plan_.renderWidth, plan_.renderHeight);
+    BandWorkers bands(activeProcessorCount());
+    PictureWorkers workers(pictureThreadCount(placement), placement, plan_.renderWidth, plan_.renderHeight, bands);
     std::optional<OverlayCompositor> overlay;
     if (plan_.parentLayer && plan_.videoLayer)
-        overlay.emplace(plan_.parentLayer, plan_.videoLayer, plan_.renderWidth, plan_.renderHeight);
+        overlay.emplace(plan_.parentLayer, plan_.videoLayer, plan_.renderWidth, plan_.renderHeight, &bands);
 
     int64_t taken = 0;
     auto takeNext = [&]() -> Result<bool> {

@@ -67,7 +67,8 @@ private:
     std::unique_ptr<SoundTrackWriter> sound_;
 
     BoundedQueue<SourcePicture> sourcePictures_{1};
-    BoundedQueue<ffmpeg::Frame> outputPictures_{1};
+    // One picture more than x264 takes at a time, so that it never waits for the next one.
+    BoundedQueue<ffmpeg::Frame> outputPictures_{2};
 
     std::atomic<double> progress_ = 0;
     std::atomic<bool> stopped_ = false;

@@ -56,9 +56,9 @@ double shadowReach(const Layer& layer)
 } // namespace
 
 OverlayCompositor::OverlayCompositor(std::shared_ptr<Layer> parentLayer, std::shared_ptr<Layer> videoLayer,
-                                     int renderWidth, int renderHeight)
+                                     int renderWidth, int renderHeight, BandWorkers* bands)
     : parentLayer_(std::move(parentLayer)), videoLayer_(std::move(videoLayer)), renderWidth_(renderWidth),
-      renderHeight_(renderHeight)
+      renderHeight_(renderHeight), bands_(bands)
 {
     topLayers_ = layersAboveVideo();
     for (const Layer* layer : topLayers_)
@@ -159,9 +159,20 @@ void OverlayCompositor::composite(double time, AVFrame* output)
             drawn_ = true;
         }
     }
+    if (patch_.isEmpty())
+        return;
     pixels::PlaneSet planes{{output->data[0], output->data[1], output->data[2]},
                             {output->linesize[0], output->linesize[1], output->linesize[2]}};
-    patch_.blendOnto(planes, renderWidth_, renderHeight_);
+    if (!bands_) {
+        patch_.blendOnto(planes, renderWidth_, renderHeight_);
+        return;
+    }
+    int top = std::max(patch_.y(), 0), bottom = std::min(patch_.y() + patch_.height(), renderHeight_);
+    if (bottom <= top)
+        return;
+    bands_->run(bottom - top, [&](BandWorkers::Rows rows) {
+        patch_.blendOnto(planes, renderWidth_, renderHeight_, top + rows.begin, top + rows.end);
+    });
 }
 
 } // namespace kit::exporting

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/graphics/Animation.h"
+#include "kit/media/export/BandWorkers.h"
 #include "kit/media/pixels/Bt709.h"
 
 #include <memory>
@@ -19,11 +20,12 @@ namespace kit::exporting {
 // beneath is covered by the opaque video picture). They are drawn in the movie's geometry (origin bottom
 // left) into a small picture covering only where they are, and converted to Y'CbCr once; frames reuse it
 // for as long as their presentation does not change, so a discrete "contents" animation costs one
-// drawing per switch.
+// drawing per switch. The picture is laid over the frame's rows it covers only, in bands on `bands`' threads
+// when given.
 class OverlayCompositor {
 public:
     OverlayCompositor(std::shared_ptr<Layer> parentLayer, std::shared_ptr<Layer> videoLayer, int renderWidth,
-                      int renderHeight);
+                      int renderHeight, BandWorkers* bands = nullptr);
 
     void composite(double time, AVFrame* output);
 
@@ -45,6 +47,7 @@ private:
     std::shared_ptr<Layer> videoLayer_;
     int renderWidth_;
     int renderHeight_;
+    BandWorkers* bands_;
     std::vector<const Layer*> topLayers_; // drawn, each with its sublayers
     std::vector<const Layer*> layers_;    // and all of those
     bool drawn_ = false;

@@ -4,6 +4,8 @@
 #include "kit/media/pixels/Bt709.h"
 #include "kit/media/pixels/PlaneOrientation.h"
 
+#include <algorithm>
+
 namespace kit::exporting {
 
 using namespace ffmpeg;
@@ -33,10 +35,26 @@ bool usesBt709Matrix(const AVFrame* frame)
     return frame->colorspace == AVCOL_SPC_BT709 || (frame->colorspace == AVCOL_SPC_UNSPECIFIED && frame->height >= 720);
 }
 
+// The part of a plane that falls in a band of rows, and the row of the plane it starts at: positions
+// in the plane move up by that much in the band.
+struct PlaneBand {
+    pixels::PlaneRegion region;
+    int top;
+};
+
+PlaneBand bandOfPlane(AVFrame* frame, int plane, int renderWidth, int renderHeight, BandWorkers::Rows rows)
+{
+    int shift = plane == 0 ? 0 : 1;
+    int begin = rows.begin >> shift, end = std::min(rows.end >> shift, (renderHeight + shift) >> shift);
+    return {{frame->data[plane] + static_cast<long>(begin) * frame->linesize[plane], frame->linesize[plane],
+             (renderWidth + shift) >> shift, end - begin},
+            begin};
+}
+
 } // namespace
 
-PictureRenderer::PictureRenderer(FramePlacement placement, int renderWidth, int renderHeight)
-    : placement_(placement), renderWidth_(renderWidth), renderHeight_(renderHeight)
+PictureRenderer::PictureRenderer(FramePlacement placement, int renderWidth, int renderHeight, BandWorkers& bands)
+    : placement_(placement), renderWidth_(renderWidth), renderHeight_(renderHeight), bands_(bands)
 {
 }
 
@@ -61,19 +79,28 @@ PictureRenderer::Path PictureRenderer::pathFor(const AVFrame* source) const
 
 Result<void> PictureRenderer::render(const AVFrame* source, AVFrame* output)
 {
-    paintBackground(output);
     Path path = pathFor(source);
     if (path == Path::turnOnly) {
-        turnInto(source->data, source->linesize, output);
+        place(source->data, source->linesize, output);
         return {};
     }
-    if (drawsIntoOutputDirectly())
+    if (drawsIntoOutputDirectly()) {
+        bands_.run(renderHeight_, [&](BandWorkers::Rows rows) { paintBackground(output, rows); });
         return draw(path, source, pictureAreaOf(output));
+    }
     Planes into = scratch();
     if (auto drawn = draw(path, source, into); !drawn)
         return drawn;
-    turnInto(into.data, into.stride, output);
+    place(into.data, into.stride, output);
     return {};
+}
+
+void PictureRenderer::place(const uint8_t* const* data, const int* stride, AVFrame* output) const
+{
+    bands_.run(renderHeight_, [&](BandWorkers::Rows rows) {
+        paintBackground(output, rows);
+        turnInto(data, stride, output, rows);
+    });
 }
 
 Result<void> PictureRenderer::draw(Path path, const AVFrame* source, const Planes& into)
@@ -164,28 +191,28 @@ Result<void> PictureRenderer::convertMatrix(const AVFrame* source, const Planes&
     return {};
 }
 
-void PictureRenderer::turnInto(const uint8_t* const* data, const int* stride, AVFrame* output) const
+void PictureRenderer::turnInto(const uint8_t* const* data, const int* stride, AVFrame* output,
+                               BandWorkers::Rows rows) const
 {
     pixels::PlaneOrientation orientation{placement_.transposed, placement_.mirroredX, placement_.mirroredY};
     int width = placement_.scaledSourceWidth(), height = placement_.scaledSourceHeight();
     for (int plane = 0; plane < 3; ++plane) {
         int shift = plane == 0 ? 0 : 1;
-        pixels::PlaneRegion destination{output->data[plane], output->linesize[plane],
-                                        (renderWidth_ + shift) >> shift, (renderHeight_ + shift) >> shift};
+        PlaneBand band = bandOfPlane(output, plane, renderWidth_, renderHeight_, rows);
         pixels::copyPlaneOriented(data[plane], stride[plane], (width + shift) >> shift, (height + shift) >> shift,
-                                  destination, placement_.x >> shift, placement_.y >> shift, orientation);
+                                  band.region, placement_.x >> shift, (placement_.y >> shift) - band.top,
+                                  orientation);
     }
 }
 
-void PictureRenderer::paintBackground(AVFrame* output) const
+void PictureRenderer::paintBackground(AVFrame* output, BandWorkers::Rows rows) const
 {
     for (int plane = 0; plane < 3; ++plane) {
         int shift = plane == 0 ? 0 : 1;
-        pixels::PlaneRegion region{output->data[plane], output->linesize[plane], (renderWidth_ + shift) >> shift,
-                                   (renderHeight_ + shift) >> shift};
-        int x = placement_.x >> shift, y = placement_.y >> shift;
+        PlaneBand band = bandOfPlane(output, plane, renderWidth_, renderHeight_, rows);
+        int x = placement_.x >> shift, y = (placement_.y >> shift) - band.top;
         int width = (placement_.width + shift) >> shift, height = (placement_.height + shift) >> shift;
-        pixels::fillPlaneAround(region, x, y, width, height, plane == 0 ? 16 : 128);
+        pixels::fillPlaneAround(band.region, x, y, width, height, plane == 0 ? 16 : 128);
     }
 }
 

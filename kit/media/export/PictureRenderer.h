@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/foundation/Result.h"
+#include "kit/media/export/BandWorkers.h"
 #include "kit/media/export/FramePlacement.h"
 #include "kit/media/ffmpeg/FFmpeg.h"
 #include "kit/media/ffmpeg/Scaler.h"
@@ -13,10 +14,11 @@ namespace kit::exporting {
 // Draws one decoded source picture into a yuv420p frame of the render size: scaled straight from the
 // decoder's format to where the placement puts it, turned there, black around it. BT.709 pictures stay
 // in Y'CbCr all the way. HDR pictures are tone-mapped and other matrices converted to RGB first, by the
-// same conversion thumbnails use, and then to BT.709 limited range once.
+// same conversion thumbnails use, and then to BT.709 limited range once. The turning and the black
+// around the picture are done in bands on `bands`' threads.
 class PictureRenderer {
 public:
-    PictureRenderer(FramePlacement placement, int renderWidth, int renderHeight);
+    PictureRenderer(FramePlacement placement, int renderWidth, int renderHeight, BandWorkers& bands);
     ~PictureRenderer();
     PictureRenderer(const PictureRenderer&) = delete;
     PictureRenderer& operator=(const PictureRenderer&) = delete;
@@ -37,12 +39,15 @@ private:
     Result<void> scaleYuv(const AVFrame* source, const Planes& into);
     Result<void> toneMap(const AVFrame* source, const Planes& into);
     Result<void> convertMatrix(const AVFrame* source, const Planes& into);
-    void turnInto(const uint8_t* const* data, const int* stride, AVFrame* output) const;
-    void paintBackground(AVFrame* output) const;
+    // Turns the picture into place and paints the black around it, on the band threads.
+    void place(const uint8_t* const* data, const int* stride, AVFrame* output) const;
+    void turnInto(const uint8_t* const* data, const int* stride, AVFrame* output, BandWorkers::Rows rows) const;
+    void paintBackground(AVFrame* output, BandWorkers::Rows rows) const;
 
     FramePlacement placement_;
     int renderWidth_;
     int renderHeight_;
+    BandWorkers& bands_;
     SwsContext* scaler_ = nullptr;
     ffmpeg::ToneMapper toneMapper_;
     ffmpeg::Frame toneMapped_;

@@ -3,6 +3,7 @@
 #include "kit/media/ffmpeg/FFmpegError.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
@@ -15,7 +16,8 @@ namespace {
 bool isUsable(const AVStream& stream, MediaType type)
 {
     const AVCodecParameters& codec = *stream.codecpar;
-    if (codec.codec_id == AV_CODEC_ID_NONE)
+    // A stream without a decoder can be neither shown nor exported.
+    if (codec.codec_id == AV_CODEC_ID_NONE || !avcodec_find_decoder(codec.codec_id))
         return false;
     if (type == MediaType::video)
         return codec.codec_type == AVMEDIA_TYPE_VIDEO && codec.width > 0 && codec.height > 0

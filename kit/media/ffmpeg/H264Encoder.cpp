@@ -22,18 +22,26 @@ Result<std::unique_ptr<H264Encoder>> H264Encoder::create(const H264EncoderSettin
     context->time_base = settings.timeBase;
     context->framerate = settings.frameRate;
     context->sample_aspect_ratio = {1, 1};
-    context->color_primaries = AVCOL_PRI_BT709;
-    context->color_trc = AVCOL_TRC_BT709;
-    context->colorspace = AVCOL_SPC_BT709;
+    context->color_primaries = settings.colorPrimaries;
+    context->color_trc = settings.colorTransfer;
+    context->colorspace = settings.colorMatrix;
     context->color_range = AVCOL_RANGE_MPEG;
     context->chroma_sample_location = AVCHROMA_LOC_LEFT;
     context->thread_count = settings.threads;
     if (settings.globalHeader)
         context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (settings.maxBFrames >= 0)
+        context->max_b_frames = settings.maxBFrames;
 
     AVDictionary* options = nullptr;
     av_dict_set(&options, "preset", settings.preset.c_str(), 0);
     av_dict_set(&options, "crf", std::to_string(settings.crf).c_str(), 0);
+    if (settings.keyFrameInterval > 0) {
+        context->gop_size = settings.keyFrameInterval;
+        std::string interval = std::to_string(settings.keyFrameInterval);
+        av_dict_set(&options, "x264-params", ("keyint=" + interval + ":min-keyint=" + interval + ":scenecut=0").c_str(),
+                    0);
+    }
     int status = avcodec_open2(context.get(), codec, &options);
     av_dict_free(&options);
     if (status < 0)
@@ -55,9 +63,9 @@ Result<AVFrame*> H264Encoder::frameToFill()
     // x264 copies what it is given, so this is a copy only if the encoder still holds the frame.
     if (int status = av_frame_make_writable(frame.get()); status < 0)
         return errorFromAVError(status, "Cannot allocate a video frame");
-    frame->color_primaries = AVCOL_PRI_BT709;
-    frame->color_trc = AVCOL_TRC_BT709;
-    frame->colorspace = AVCOL_SPC_BT709;
+    frame->color_primaries = context_->color_primaries;
+    frame->color_trc = context_->color_trc;
+    frame->colorspace = context_->colorspace;
     frame->color_range = AVCOL_RANGE_MPEG;
     return frame.get();
 }

@@ -18,11 +18,19 @@ struct H264EncoderSettings {
     double crf = 18;
     int threads = 0; // 0: x264 decides from the processors this process may use
     bool globalHeader = true;
+    // 0: where x264 sees fit; otherwise a key frame every this many frames exactly, and nowhere else.
+    int keyFrameInterval = 0;
+    int maxBFrames = -1; // -1: the preset's
+    // The tags written into the stream and onto every frame; the samples themselves are not converted.
+    AVColorPrimaries colorPrimaries = AVCOL_PRI_BT709;
+    AVColorTransferCharacteristic colorTransfer = AVCOL_TRC_BT709;
+    AVColorSpace colorMatrix = AVCOL_SPC_BT709;
 };
 
 using PacketSink = std::function<Result<void>(AVPacket*)>;
 
-// libx264 producing 4:2:0, BT.709-tagged, limited-range H.264 from yuv420p frames.
+// libx264 producing 4:2:0, limited-range H.264 from yuv420p frames, BT.709-tagged unless told otherwise.
+// The one H.264 encoder: movies written by the export, by MovieWriter and by the test fixtures.
 class H264Encoder {
 public:
     static Result<std::unique_ptr<H264Encoder>> create(const H264EncoderSettings& settings);

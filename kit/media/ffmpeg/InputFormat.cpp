@@ -17,9 +17,9 @@ namespace {
 // Local files answer in milliseconds; a call that takes longer than this is stuck.
 constexpr auto callTimeout = std::chrono::seconds(20);
 
-// The container family that phones and cameras write. Other demuxers would happily take text files
-// and stills for movies.
-constexpr const char* readableFormats = "mov";
+// The containers that hold movies: QuickTime and MP4 as phones write them, and what cameras, older
+// phones and other programs write. Other demuxers would happily take text files and stills for movies.
+constexpr const char* readableFormats = "mov,avi,matroska,flv,mpeg,mpegts,asf,ogg,mxf,dv,nut,rm,ivf";
 
 void setLimits(AVDictionary** options)
 {

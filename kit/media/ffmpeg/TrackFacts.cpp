@@ -41,12 +41,17 @@ float frameRateOf(const AVStream& stream)
     return static_cast<float>(av_q2d(rate));
 }
 
-// Ends of the streams whose container gives no duration, found by reading every packet.
-std::map<int, int64_t> scanEnds(Demuxer& demuxer, const std::vector<int>& streams)
+struct ScannedStream {
+    int64_t end = 0;
+    int64_t packets = 0;
+};
+
+// Ends (and packet counts) of the streams whose container gives no duration, found by reading every packet.
+std::map<int, ScannedStream> scanStreams(Demuxer& demuxer, const std::vector<int>& streams)
 {
-    std::map<int, int64_t> ends;
+    std::map<int, ScannedStream> scanned;
     if (streams.empty())
-        return ends;
+        return scanned;
     demuxer.selectStreams(streams);
     Packet packet;
     for (;;) {
@@ -56,17 +61,26 @@ std::map<int, int64_t> scanEnds(Demuxer& demuxer, const std::vector<int>& stream
         int64_t start = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         if (start == AV_NOPTS_VALUE)
             continue;
-        int64_t end = start + std::max<int64_t>(packet->duration, 0);
-        auto [entry, inserted] = ends.emplace(packet->stream_index, end);
-        if (!inserted)
-            entry->second = std::max(entry->second, end);
+        ScannedStream& stream = scanned[packet->stream_index];
+        stream.end = std::max(stream.end, start + std::max<int64_t>(packet->duration, 0));
+        ++stream.packets;
     }
-    return ends;
+    return scanned;
 }
 
 int64_t startOf(const AVStream& stream)
 {
     return stream.start_time != AV_NOPTS_VALUE ? stream.start_time : 0;
+}
+
+// The container's own duration, as far as it reaches past the stream's start; 0 when it has none.
+int64_t containerDuration(const AVFormatContext& format, const AVStream& stream)
+{
+    if (format.duration == AV_NOPTS_VALUE || format.duration <= 0)
+        return 0;
+    int64_t formatStart = format.start_time != AV_NOPTS_VALUE ? format.start_time : 0;
+    int64_t end = av_rescale_q(formatStart + format.duration, AV_TIME_BASE_Q, stream.time_base);
+    return std::max<int64_t>(end - startOf(stream), 0);
 }
 
 AssetTrack::Facts factsOf(const AVStream& stream, int index, MediaType type, int64_t duration)
@@ -115,19 +129,32 @@ std::vector<AssetTrack::Facts> readTrackFacts(Demuxer& demuxer, bool precise)
             entries.push_back({index, type});
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.index < b.index; });
 
+    // Many containers other than QuickTime give no duration per stream (Matroska, FLV), some none at all
+    // (raw streams): then the container's duration stands in, or, precise or without one, the packets'.
+    const AVFormatContext& format = *demuxer.format();
+    auto known = [](const AVStream& stream) { return stream.duration != AV_NOPTS_VALUE && stream.duration > 0; };
     std::vector<int> unknown;
-    for (const Entry& entry : entries)
-        if (demuxer.stream(entry.index)->duration == AV_NOPTS_VALUE || demuxer.stream(entry.index)->duration <= 0)
+    for (const Entry& entry : entries) {
+        const AVStream& stream = *demuxer.stream(entry.index);
+        bool noRate = entry.type == MediaType::video && frameRateOf(stream) == 0;
+        if ((!known(stream) && (precise || containerDuration(format, stream) == 0)) || noRate)
             unknown.push_back(entry.index);
-    std::map<int, int64_t> scanned = precise ? scanEnds(demuxer, unknown) : std::map<int, int64_t>{};
+    }
+    std::map<int, ScannedStream> scanned = scanStreams(demuxer, unknown);
 
     std::vector<AssetTrack::Facts> facts;
     for (const Entry& entry : entries) {
         const AVStream& stream = *demuxer.stream(entry.index);
-        int64_t duration = stream.duration;
-        if (auto found = scanned.find(entry.index); found != scanned.end())
-            duration = found->second - startOf(stream);
-        facts.push_back(factsOf(stream, entry.index, entry.type, duration == AV_NOPTS_VALUE ? 0 : duration));
+        int64_t duration = known(stream) ? stream.duration : containerDuration(format, stream);
+        auto found = scanned.find(entry.index);
+        if (found != scanned.end() && !known(stream))
+            duration = found->second.end - startOf(stream);
+        AssetTrack::Facts track = factsOf(stream, entry.index, entry.type, std::max<int64_t>(duration, 0));
+        // The container names no frame rate: the frames' own, counted over the track's length.
+        if (entry.type == MediaType::video && track.nominalFrameRate == 0 && found != scanned.end()
+            && track.timeRange.duration.seconds() > 0)
+            track.nominalFrameRate = static_cast<float>(found->second.packets / track.timeRange.duration.seconds());
+        facts.push_back(std::move(track));
     }
     return facts;
 }

@@ -196,10 +196,16 @@ void blendPlane(const uint16_t* value, const uint16_t* showThrough, int patchStr
 
 void Yuv420Patch::blendOnto(PlaneSet frame, int frameWidth, int frameHeight) const
 {
+    blendOnto(frame, frameWidth, frameHeight, 0, frameHeight);
+}
+
+void Yuv420Patch::blendOnto(PlaneSet frame, int frameWidth, int frameHeight, int rowBegin, int rowEnd) const
+{
+    KIT_ASSERT(rowBegin % 2 == 0, "a band of rows must start on the chroma grid");
     if (isEmpty())
         return;
-    int x0 = std::max(x_, 0), y0 = std::max(y_, 0);
-    int x1 = std::min(x_ + width_, frameWidth), y1 = std::min(y_ + height_, frameHeight);
+    int x0 = std::max(x_, 0), y0 = std::max({y_, 0, rowBegin});
+    int x1 = std::min(x_ + width_, frameWidth), y1 = std::min({y_ + height_, frameHeight, rowEnd});
     if (x1 <= x0 || y1 <= y0)
         return;
     blendPlane(luma_.data(), lumaShowThrough_.data(), width_, frame.data[0], frame.stride[0], x0, y0, x1 - x0,

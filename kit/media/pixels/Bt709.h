@@ -34,6 +34,9 @@ public:
 
     // Lays the patch over a frame of the given size; whatever falls outside the frame is skipped.
     void blendOnto(PlaneSet frame, int frameWidth, int frameHeight) const;
+    // Only over the frame's rows [rowBegin, rowEnd); rowBegin must be even. Bands that together cover
+    // the frame give what one blend over all of it gives.
+    void blendOnto(PlaneSet frame, int frameWidth, int frameHeight, int rowBegin, int rowEnd) const;
 
 private:
     int x_ = 0, y_ = 0, width_ = 0, height_ = 0;

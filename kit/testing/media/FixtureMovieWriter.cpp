@@ -1,6 +1,7 @@
 #include "kit/testing/media/FixtureMovieWriter.h"
 
 #include "kit/media/MediaError.h"
+#include "kit/media/ffmpeg/H264Encoder.h"
 #include "kit/testing/media/FrameNumber.h"
 
 extern "C" {
@@ -171,40 +172,12 @@ public:
 private:
     Result<void> openVideo()
     {
-        bool hevc = spec_.codec == FixtureCodec::hevc10;
-        const AVCodec* codec = avcodec_find_encoder_by_name(hevc ? "libx265" : "libx264");
-        if (!codec)
-            return mediaError(MediaErrorCode::encoderNotFound, "No H.264/HEVC encoder");
-        video_.reset(avcodec_alloc_context3(codec));
-        AVCodecContext& c = *video_;
-        c.width = spec_.width;
-        c.height = spec_.height;
-        c.pix_fmt = hevc ? AV_PIX_FMT_YUV420P10LE : AV_PIX_FMT_YUV420P;
-        c.time_base = spec_.variableFrameRate ? AVRational{1, 600}
-                                              : AVRational{spec_.frameRateDenominator, spec_.frameRateNumerator};
-        c.framerate = {spec_.frameRateNumerator, spec_.frameRateDenominator};
-        c.gop_size = spec_.keyFrameInterval;
-        // QuickTime takes a track's end from its last packet in decode order; without reordering that is
-        // the last frame, whose duration varies here.
-        c.max_b_frames = spec_.variableFrameRate ? 0 : 2;
-        c.thread_count = spec_.encoderThreads;
-        setColour(c);
-        if (format_->oformat->flags & AVFMT_GLOBALHEADER)
-            c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        std::string keyFrames = "keyint=" + std::to_string(spec_.keyFrameInterval)
-                                + ":min-keyint=" + std::to_string(spec_.keyFrameInterval) + ":scenecut=0";
-        if (hevc) {
-            av_opt_set(c.priv_data, "preset", "ultrafast", 0);
-            av_opt_set(c.priv_data, "x265-params", (keyFrames + ":open-gop=0:log-level=error").c_str(), 0);
-            c.codec_tag = MKTAG('h', 'v', 'c', '1');
-        } else {
-            av_opt_set(c.priv_data, "preset", "veryfast", 0);
-            av_opt_set(c.priv_data, "x264-params", keyFrames.c_str(), 0);
-        }
-        av_opt_set_double(c.priv_data, "crf", 18, 0);
-        int status = avcodec_open2(&c, codec, nullptr);
-        if (status < 0)
-            return failure(status, "Could not open the video encoder");
+        AVRational timeBase = spec_.variableFrameRate ? AVRational{1, 600}
+                                                      : AVRational{spec_.frameRateDenominator, spec_.frameRateNumerator};
+        auto opened = spec_.codec == FixtureCodec::hevc10 ? openHevc(timeBase) : openH264(timeBase);
+        if (!opened)
+            return opened;
+        const AVCodecContext& c = videoContext();
         videoStream_ = avformat_new_stream(format_, nullptr);
         avcodec_parameters_from_context(videoStream_->codecpar, &c);
         videoStream_->time_base = c.time_base;
@@ -216,18 +189,87 @@ private:
         return Result<void>::success();
     }
 
-    void setColour(AVCodecContext& c) const
+    // QuickTime takes a track's end from its last packet in decode order; without reordering that is
+    // the last frame, whose duration varies here.
+    int maxBFrames() const { return spec_.variableFrameRate ? 0 : 2; }
+
+    Result<void> openH264(AVRational timeBase)
     {
+        ffmpeg::H264EncoderSettings settings;
+        settings.width = spec_.width;
+        settings.height = spec_.height;
+        settings.timeBase = timeBase;
+        settings.frameRate = {spec_.frameRateNumerator, spec_.frameRateDenominator};
+        settings.preset = "veryfast";
+        settings.crf = 18;
+        settings.threads = spec_.encoderThreads;
+        settings.globalHeader = format_->oformat->flags & AVFMT_GLOBALHEADER;
+        settings.keyFrameInterval = spec_.keyFrameInterval;
+        settings.maxBFrames = maxBFrames();
+        Colour colour = colourOf(spec_.color);
+        settings.colorPrimaries = colour.primaries;
+        settings.colorTransfer = colour.transfer;
+        settings.colorMatrix = colour.matrix;
+        auto encoder = ffmpeg::H264Encoder::create(settings);
+        if (!encoder)
+            return encoder.error();
+        h264_ = std::move(encoder).value();
+        return Result<void>::success();
+    }
+
+    Result<void> openHevc(AVRational timeBase)
+    {
+        const AVCodec* codec = avcodec_find_encoder_by_name("libx265");
+        if (!codec)
+            return mediaError(MediaErrorCode::encoderNotFound, "No HEVC encoder");
+        hevc_.reset(avcodec_alloc_context3(codec));
+        AVCodecContext& c = *hevc_;
+        c.width = spec_.width;
+        c.height = spec_.height;
+        c.pix_fmt = AV_PIX_FMT_YUV420P10LE;
+        c.time_base = timeBase;
+        c.framerate = {spec_.frameRateNumerator, spec_.frameRateDenominator};
+        c.gop_size = spec_.keyFrameInterval;
+        c.max_b_frames = maxBFrames();
+        c.thread_count = spec_.encoderThreads;
+        Colour colour = colourOf(spec_.color);
         c.color_range = AVCOL_RANGE_MPEG;
-        if (spec_.color == FixtureColor::bt709) {
-            c.color_primaries = AVCOL_PRI_BT709;
-            c.color_trc = AVCOL_TRC_BT709;
-            c.colorspace = AVCOL_SPC_BT709;
-            return;
+        c.color_primaries = colour.primaries;
+        c.color_trc = colour.transfer;
+        c.colorspace = colour.matrix;
+        if (format_->oformat->flags & AVFMT_GLOBALHEADER)
+            c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        std::string keyFrames = "keyint=" + std::to_string(spec_.keyFrameInterval)
+                                + ":min-keyint=" + std::to_string(spec_.keyFrameInterval) + ":scenecut=0";
+        av_opt_set(c.priv_data, "preset", "ultrafast", 0);
+        av_opt_set(c.priv_data, "x265-params", (keyFrames + ":open-gop=0:log-level=error").c_str(), 0);
+        c.codec_tag = MKTAG('h', 'v', 'c', '1');
+        av_opt_set_double(c.priv_data, "crf", 18, 0);
+        int status = avcodec_open2(&c, codec, nullptr);
+        if (status < 0)
+            return failure(status, "Could not open the video encoder");
+        return Result<void>::success();
+    }
+
+    const AVCodecContext& videoContext() const { return h264_ ? *h264_->context() : *hevc_; }
+
+    struct Colour {
+        AVColorPrimaries primaries;
+        AVColorTransferCharacteristic transfer;
+        AVColorSpace matrix;
+    };
+
+    static Colour colourOf(FixtureColor color)
+    {
+        switch (color) {
+        case FixtureColor::pq:
+            return {AVCOL_PRI_BT2020, AVCOL_TRC_SMPTE2084, AVCOL_SPC_BT2020_NCL};
+        case FixtureColor::hlg:
+            return {AVCOL_PRI_BT2020, AVCOL_TRC_ARIB_STD_B67, AVCOL_SPC_BT2020_NCL};
+        case FixtureColor::bt709:
+            break;
         }
-        c.color_primaries = AVCOL_PRI_BT2020;
-        c.colorspace = AVCOL_SPC_BT2020_NCL;
-        c.color_trc = spec_.color == FixtureColor::pq ? AVCOL_TRC_SMPTE2084 : AVCOL_TRC_ARIB_STD_B67;
+        return {AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709};
     }
 
     Result<void> openAudio()
@@ -278,22 +320,23 @@ private:
                 if (auto picture = writeVideoFrame(i); !picture)
                     return picture;
             }
-            if (auto flushed = encode(video_.get(), videoStream_, nullptr); !flushed)
+            if (auto flushed = encodeVideo(nullptr); !flushed)
                 return flushed;
         }
         if (auto sound = writeAudioUntil(end); !sound)
             return sound;
         if (audio_)
-            return encode(audio_.get(), audioStream_, nullptr);
+            return encodeAudio(nullptr);
         return Result<void>::success();
     }
 
     Result<void> writeVideoFrame(int index)
     {
+        const AVCodecContext& c = videoContext();
         FramePointer frame(av_frame_alloc());
-        frame->format = video_->pix_fmt;
-        frame->width = video_->width;
-        frame->height = video_->height;
+        frame->format = c.pix_fmt;
+        frame->width = c.width;
+        frame->height = c.height;
         av_frame_get_buffer(frame.get(), 0);
         if (spec_.codec == FixtureCodec::hevc10)
             paintNumber<uint16_t>(*frame, index, levelsFor(10), spec_.textured, 10);
@@ -306,7 +349,7 @@ private:
             frame->pts = index;
             durations_[frame->pts] = 1;
         }
-        return encode(video_.get(), videoStream_, frame.get());
+        return encodeVideo(frame.get());
     }
 
     Result<void> writeAudioUntil(double seconds)
@@ -326,13 +369,40 @@ private:
                 samples[i] = float(0.3 * std::sin(2 * std::numbers::pi * 440 * double(audioSamples_ + i) / rate));
             frame->pts = audioSamples_;
             audioSamples_ += size;
-            if (auto encoded = encode(audio_.get(), audioStream_, frame.get()); !encoded)
+            if (auto encoded = encodeAudio(frame.get()); !encoded)
                 return encoded;
         }
         return Result<void>::success();
     }
 
-    Result<void> encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame)
+    Result<void> encodeVideo(const AVFrame* frame)
+    {
+        auto write = [this](AVPacket* packet) { return writeVideoPacket(packet); };
+        if (h264_)
+            return h264_->encode(frame, write);
+        return encode(hevc_.get(), frame, write);
+    }
+
+    Result<void> writeVideoPacket(AVPacket* packet)
+    {
+        // The last frame's duration is the movie's end; encoders leave it to the muxer to guess.
+        if (durations_.count(packet->pts))
+            packet->duration = durations_[packet->pts];
+        return writePacket(packet, videoContext().time_base, videoStream_);
+    }
+
+    Result<void> writePacket(AVPacket* packet, AVRational timeBase, AVStream* stream)
+    {
+        av_packet_rescale_ts(packet, timeBase, stream->time_base);
+        packet->stream_index = stream->index;
+        int status = av_interleaved_write_frame(format_, packet);
+        if (status < 0)
+            return failure(status, "Could not write the movie");
+        return Result<void>::success();
+    }
+
+    template <class Sink>
+    Result<void> encode(AVCodecContext* codec, const AVFrame* frame, const Sink& sink)
     {
         int status = avcodec_send_frame(codec, frame);
         if (status < 0)
@@ -344,21 +414,23 @@ private:
                 return Result<void>::success();
             if (status < 0)
                 return failure(status, "Could not encode");
-            // The last frame's duration is the movie's end; encoders leave it to the muxer to guess.
-            if (codec == video_.get() && durations_.count(packet->pts))
-                packet->duration = durations_[packet->pts];
-            av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            status = av_interleaved_write_frame(format_, packet.get());
-            if (status < 0)
-                return failure(status, "Could not write the movie");
+            if (auto written = sink(packet.get()); !written)
+                return written;
+            av_packet_unref(packet.get());
         }
+    }
+
+    Result<void> encodeAudio(const AVFrame* frame)
+    {
+        return encode(audio_.get(), frame,
+                      [this](AVPacket* packet) { return writePacket(packet, audio_->time_base, audioStream_); });
     }
 
     std::string path_;
     MovieSpec spec_;
     AVFormatContext* format_ = nullptr;
-    CodecPointer video_;
+    std::unique_ptr<ffmpeg::H264Encoder> h264_;
+    CodecPointer hevc_;
     CodecPointer audio_;
     AVStream* videoStream_ = nullptr;
     AVStream* audioStream_ = nullptr;

@@ -7,7 +7,8 @@
 
 namespace kit::testing {
 
-// Writes a small QuickTime movie as `spec` describes, with FFmpeg's encoders (libx264, libx265, aac).
+// Writes a small QuickTime movie as `spec` describes: H.264 with kit/media's encoder, HEVC with libx265,
+// sound with FFmpeg's AAC encoder.
 Result<void> writeFixtureMovie(const std::string& path, const MovieSpec& spec);
 
 } // namespace kit::testing

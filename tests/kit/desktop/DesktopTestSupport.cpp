@@ -145,6 +145,8 @@ void RecordingInputTarget::scroll(Point location, Point delta)
     events.push_back("scroll " + format(location) + " by " + format(delta));
 }
 
+void RecordingInputTarget::contextMenu(Point location) { events.push_back("contextMenu " + format(location)); }
+
 ImageDifference compareImages(const QImage& a, const QImage& b, int tolerance)
 {
     ImageDifference difference;

@@ -68,6 +68,7 @@ public:
     void keyCommand(KeyCommand command) override;
     bool isEditingText() const override { return editing; }
     void scroll(Point location, Point delta) override;
+    void contextMenu(Point location) override;
 };
 
 // The largest difference of any colour channel between two images of the same size, and how many pixels

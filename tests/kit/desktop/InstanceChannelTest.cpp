@@ -10,9 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include <atomic>
 #include <future>
@@ -47,6 +53,98 @@ TEST(InstanceRequestTest, RefusesAnythingElse)
     }
     EXPECT_TRUE(decodeInstanceRequest("shortcut " + longest).has_value());
 }
+
+int openFileCount()
+{
+    auto entries = std::filesystem::directory_iterator("/proc/self/fd");
+    return static_cast<int>(std::distance(begin(entries), end(entries)));
+}
+
+// Lowers this process's limit of open files to `headroom` above what is open now, for one test.
+class FileLimit {
+public:
+    explicit FileLimit(int headroom)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(openFileCount() + headroom);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~FileLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+int connectRaw(const std::string& path)
+{
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        int failure = errno;
+        ::close(fd);
+        errno = failure;
+        return -1;
+    }
+    return fd;
+}
+
+// Another process that opens `count` connections to `path` and holds them, silent, until released.
+class Flood {
+public:
+    Flood(const std::string& path, int count)
+    {
+        int ready[2], release[2];
+        EXPECT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+        EXPECT_EQ(::pipe2(release, O_CLOEXEC), 0);
+        child_ = ::fork();
+        if (child_ == 0) {
+            // Only system calls from here on: the parent's threads do not exist in the child.
+            ::close(ready[0]);
+            ::close(release[1]);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = limit.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+            for (int opened = 0, tries = 0; opened < count && tries < 100 * count; ++tries) {
+                if (connectRaw(path) >= 0)
+                    ++opened;
+                else if (errno == EAGAIN)
+                    ::usleep(200); // the backlog is full until the server accepts
+                else
+                    break; // nobody listens any more
+            }
+            char byte = 'x';
+            (void)!::write(ready[1], &byte, 1);
+            (void)!::read(release[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        ready_ = ready[0];
+        release_ = release[1];
+    }
+    ~Flood()
+    {
+        ::close(release_);
+        ::close(ready_);
+        ::waitpid(child_, nullptr, 0);
+    }
+    bool isReady() const
+    {
+        pollfd poll{ready_, POLLIN, 0};
+        return ::poll(&poll, 1, 0) == 1;
+    }
+
+private:
+    pid_t child_ = -1;
+    int ready_ = -1;
+    int release_ = -1;
+};
 
 // A server in this thread, clients on others: the server answers only while Qt's events run here.
 class InstanceChannelTest : public ::testing::Test {
@@ -116,6 +214,52 @@ TEST_F(InstanceChannelTest, RefusesMalformedAndOverlongLinesUnheard)
     // A line that arrives in chunks counts once it is whole.
     EXPECT_EQ(exchange({"shortcut Feed", "backAction", "\n"}), "ok\n");
     EXPECT_EQ(received, std::vector<InstanceRequest>{{"FeedbackAction"}});
+}
+
+TEST_F(InstanceChannelTest, AFloodOfSilentConnectionsIsCappedAndAQuickActionStillGetsThrough)
+{
+    auto server = listen();
+    FileLimit limit(256);
+    const int before = openFileCount();
+    {
+        Flood flood(path, 1500);
+        ASSERT_TRUE(processEventsUntil([&] { return flood.isReady(); }, 60000));
+        EXPECT_LE(openFileCount() - before, InstanceServer::maximumWaitingConnections + 8);
+    }
+    EXPECT_EQ(onAnotherThread([&] { return sendInstanceRequest(path, InstanceRequest{"FeedbackAction"}); }),
+              InstanceDelivery::delivered);
+    EXPECT_EQ(received, std::vector<InstanceRequest>{{"FeedbackAction"}});
+}
+
+TEST_F(InstanceChannelTest, ListensAgainAfterRunningOutOfFileDescriptors)
+{
+    auto server = listen();
+    {
+        FileLimit limit(16);
+        std::vector<int> filler;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            filler.push_back(fd);
+        // One descriptor for the caller; the server finds none left to accept with.
+        ::close(filler.back());
+        filler.pop_back();
+        int caller = connectRaw(path);
+        ASSERT_GE(caller, 0);
+        processEventsUntil([] { return false; }, 300);
+        ::close(caller);
+        for (int fd : filler)
+            ::close(fd);
+    }
+    // Retried as a second launch would while the server comes back.
+    EXPECT_EQ(onAnotherThread([&] {
+                  InstanceDelivery delivery = InstanceDelivery::noInstance;
+                  for (int attempt = 0; attempt < 30 && delivery != InstanceDelivery::delivered; ++attempt) {
+                      delivery = sendInstanceRequest(path, InstanceRequest{"FeedbackAction"});
+                      if (delivery != InstanceDelivery::delivered)
+                          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                  }
+                  return delivery;
+              }),
+              InstanceDelivery::delivered);
 }
 
 TEST_F(InstanceChannelTest, WithoutAHandlerEveryRequestIsRefused)

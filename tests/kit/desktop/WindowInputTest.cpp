@@ -4,6 +4,7 @@
 #include "kit/desktop/WindowWidget.h"
 #include "kit/testing/Harness.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
 
 #include <QApplication>
@@ -64,9 +65,19 @@ TEST_F(WindowInputTest, TheLeftButtonIsOneTouch)
     drag({30, 40.5});
     drag({30, 40.5});
     release({31, 41});
+    press({5, 5}, Qt::MiddleButton);
+    release({5, 5}, Qt::MiddleButton);
+    EXPECT_EQ(input->events, (Events{"began 10,20", "moved 30,40.5", "ended 31,41"}));
+}
+
+TEST_F(WindowInputTest, TheRightButtonOpensTheContextMenuAndEndsATouchUnderWay)
+{
     press({5, 5}, Qt::RightButton);
     release({5, 5}, Qt::RightButton);
-    EXPECT_EQ(input->events, (Events{"began 10,20", "moved 30,40.5", "ended 31,41"}));
+    press({10, 20});
+    press({30, 40}, Qt::RightButton);
+    drag({50, 60});
+    EXPECT_EQ(input->events, (Events{"contextMenu 5,5", "began 10,20", "cancelled 10,20", "contextMenu 30,40"}));
 }
 
 TEST_F(WindowInputTest, LeavingTheWindowCancelsTheTouchAndTheRestOfTheDragIsIgnored)
@@ -227,6 +238,24 @@ TEST_F(WindowDeliveryTest, TheKeyboardAndInputMethodsTypeIntoTheFirstResponder)
     key(Qt::Key_Left);
     key(Qt::Key_Tab, "\t");
     EXPECT_EQ(field->text(), "4é");
+}
+
+TEST_F(WindowDeliveryTest, TheWheelMovesTheScrollViewUnderThePointer)
+{
+    auto scroll = makeView<ScrollView>(Rect(0, 500, 800, 300));
+    scroll->setContentSize({800, 1000});
+    window->rootViewController()->view()->addSubview(scroll);
+    auto wheel = [&](QPointF at, QPoint angle) {
+        QWheelEvent event(at, widget->mapToGlobal(at), {}, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget.get(), &event);
+        harness.runPending();
+    };
+    wheel({400, 650}, {0, -240}); // two notches down
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 96}));
+    wheel({400, 130}, {0, -120}); // over the button, outside the scroll view
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 96}));
+    wheel({400, 650}, {0, 120});
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 48}));
 }
 
 } // namespace

@@ -9,7 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <future>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kit {
 namespace {
@@ -158,6 +163,47 @@ TEST_F(UserDefaultsTest, UnreadableFileIsMovedAsideWithOneLineAndTheStoreStartsE
         ASSERT_EQ(names.size(), 1u);
         EXPECT_TRUE(names[0].starts_with("defaults.plist.unreadable-")) << names[0];
         EXPECT_EQ(readFile(file().parent_path() / names[0]), contents) << "the unreadable file is kept as it was";
+
+        defaults.set(1, "videosSaved");
+        relaunch();
+        EXPECT_EQ(defaults.integerForKey("videosSaved"), 1);
+    }
+}
+
+TEST_F(UserDefaultsTest, WhatIsNotARegularFileOfAReasonableSizeIsKeptAsideWithItsReason)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, "it is a folder, not a file"},
+        {"a pipe", [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); }, "it is not a regular file"},
+        {"a link to a device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+         "it is not a regular file"},
+        {"a huge file", [](const fs::path& at) {
+             writeFile(at, "<?xml");
+             fs::resize_file(at, 64 * 1024 * 1024 + 1);
+         }, "it is larger than 64 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file().parent_path());
+        fs::create_directories(file().parent_path());
+        c.make(file());
+        console::Capture console;
+        auto launched = std::async(std::launch::async, [this] { relaunch(); });
+        if (launched.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the launch hangs on " << c.name;
+            ::close(::open(file().c_str(), O_WRONLY)); // lets a reader blocked on the pipe go on
+            launched.wait();
+        }
+        ASSERT_EQ(console.lines().size(), 1u);
+        EXPECT_NE(console.lines()[0].find("(" + c.reason + ")"), std::string::npos) << console.lines()[0];
+        auto names = namesInFolder();
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_TRUE(names[0].starts_with("defaults.plist.unreadable-")) << names[0];
 
         defaults.set(1, "videosSaved");
         relaunch();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -86,6 +87,35 @@ TEST(Bt709Test, APatchBlendsItsPremultipliedColourOverTheFrame)
     EXPECT_EQ(frame.y[3 * 24 + 1], uint8_t(std::lround(grey.y)));
     EXPECT_EQ(frame.y[3 * 24 + 22], uint8_t(std::lround(grey.y)));
     EXPECT_EQ(frame.y[7 * 24 + 7], uint8_t(std::lround(grey.y)));
+}
+
+// The export blends a patch band by band on several threads: the bands must join without a seam, the
+// chroma rows of an odd-height patch's last row included.
+TEST(Bt709Test, APatchBlendedInBandsEqualsOneBlend)
+{
+    const int width = 24, height = 12;
+    std::vector<uint8_t> patch(18 * 7 * 4);
+    for (size_t i = 0; i < patch.size(); ++i)
+        patch[i] = uint8_t(i * 37 % 251);
+    for (size_t i = 3; i < patch.size(); i += 4)
+        patch[i] = std::max({patch[i], patch[i - 1], patch[i - 2], patch[i - 3]}); // premultiplied
+    Yuv420Patch overlay(patch.data(), 18 * 4, 18, 7, 4, 2);
+    auto textured = [&] {
+        Planes frame(width, height);
+        for (size_t i = 0; i < frame.y.size(); ++i)
+            frame.y[i] = uint8_t(16 + i * 7 % 200);
+        for (size_t i = 0; i < frame.cb.size(); ++i)
+            frame.cb[i] = uint8_t(40 + i * 11 % 180), frame.cr[i] = uint8_t(60 + i * 5 % 160);
+        return frame;
+    };
+    Planes whole = textured(), banded = textured();
+    overlay.blendOnto(whole.set(), width, height);
+    for (auto [begin, end] : {std::pair{0, 4}, std::pair{4, 6}, std::pair{6, 8}, std::pair{8, 12}})
+        overlay.blendOnto(banded.set(), width, height, begin, end);
+    EXPECT_EQ(banded.y, whole.y);
+    EXPECT_EQ(banded.cb, whole.cb);
+    EXPECT_EQ(banded.cr, whole.cr);
+    EXPECT_NE(whole.y, textured().y);
 }
 
 } // namespace

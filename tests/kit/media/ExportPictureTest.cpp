@@ -1,6 +1,7 @@
 #include "kit/media/ExportSession.h"
 
 #include "kit/media/ffmpeg/VideoDecoder.h"
+#include "kit/testing/media/FixtureMovieWriter.h"
 #include "kit/testing/media/MediaFixtures.h"
 #include "tests/kit/media/ExportTestSupport.h"
 #include "tests/kit/media/MediaProbe.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <sstream>
 
 namespace kit {
 namespace {
@@ -141,6 +144,60 @@ TEST(ExportPictureTest, PhoneFormatsExportAtExactlyTheRenderSize)
         EXPECT_GT(white, 0.75) << "fixture " << int(fixture);
         EXPECT_LT(black, 0.15) << "fixture " << int(fixture);
     }
+}
+
+// The ffmpeg command line's reading of the same job: the display matrix applied, scaled to the render,
+// the export's x264 settings.
+std::string commandLineExport(const std::string& source, int width, int height, const std::string& output)
+{
+    auto encoding = ExportSession::encodingForPreset(exportPresetHighestQuality);
+    std::ostringstream command;
+    command << "ffmpeg -v error -y -i '" << source << "' -vf scale=" << width << ":" << height
+            << ",setsar=1 -c:v libx264 -preset " << encoding->x264Preset << " -crf " << encoding->crf
+            << " -pix_fmt yuv420p '" << output << "' 2>&1";
+    return testing::commandOutput(command.str());
+}
+
+// The mean SSIM of two movies' frames inside (x, y, width, height), -1 if ffmpeg gave none.
+double ssimInside(const std::string& a, const std::string& b, int x, int y, int width, int height)
+{
+    std::ostringstream crop;
+    crop << "crop=" << width << ":" << height << ":" << x << ":" << y;
+    std::string report = testing::commandOutput("ffmpeg -v info -nostats -i '" + a + "' -i '" + b +
+                                                "' -lavfi '[0:v]" + crop.str() + "[a];[1:v]" + crop.str() +
+                                                "[b];[a][b]ssim' -f null - 2>&1");
+    std::smatch match;
+    if (!std::regex_search(report, match, std::regex(R"(All:([0-9.]+))")))
+        return -1;
+    return std::stod(match[1]);
+}
+
+TEST(ExportPictureTest, A4kPortraitExportShowsTheCommandLinesPicture)
+{
+    // A phone's 4K portrait recording: stored landscape, turned by its display matrix.
+    testing::MovieSpec spec;
+    spec.width = 3840;
+    spec.height = 2160;
+    spec.rotation = 90;
+    spec.frameCount = 3;
+    spec.keyFrameInterval = 3;
+    spec.textured = true;
+    std::string source = outputPath("source");
+    ASSERT_TRUE(testing::writeFixtureMovie(source, spec).ok());
+
+    testing::ExportRequest request;
+    request.source = source;
+    request.output = outputPath("ours");
+    request.render = {2160, 3840};
+    // The scorecard across the top fifth of the picture (the layers' y counts upwards).
+    request.overlays.push_back(solidLayer({216, 3072, 1728, 768}, 0xc0ffffff));
+    ASSERT_EQ(testing::runExport(request).status, ExportSessionStatus::completed);
+    std::string theirs = outputPath("theirs");
+    ASSERT_EQ(commandLineExport(source, 2160, 3840, theirs), "");
+
+    // The video below the scorecard, every frame: turned the same way, scaled and sampled alike.
+    double ssim = ssimInside(request.output, theirs, 0, 768, 2160, 3072);
+    EXPECT_GE(ssim, 0.99);
 }
 
 TEST(ExportPictureTest, AnOddRenderSizeFailsWithAClearError)

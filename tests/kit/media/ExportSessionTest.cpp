@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace kit {
@@ -168,21 +173,136 @@ TEST(ExportSessionTest, AnOutputFolderThatCannotBeWrittenFailsAndLeavesNothing)
     EXPECT_FALSE(fs::exists(folder + "/missing"));
 }
 
+std::string contentsOf(const std::string& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    std::stringstream contents;
+    contents << stream.rdbuf();
+    return contents.str();
+}
+
+TEST(ExportSessionTest, AnOutputThatIsNotAFileOrIsTheSourceIsRefusedAndLeftAlone)
+{
+    const fs::path folder = fs::path(outputPath()).parent_path();
+    const fs::path source = folder / "source.mov";
+    fs::copy_file(MediaFixtures::path(Fixture::landscape), source);
+    const std::string original = contentsOf(source);
+    fs::create_directory(folder / "folder");
+    fs::create_directory_symlink(folder / "folder", folder / "link-to-folder");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    fs::create_symlink(source, folder / "link-to-source");
+    fs::create_hard_link(source, folder / "hard-link-to-source");
+    const std::vector<std::string> before = filesBeside(source.string());
+
+    for (const char* name : {"folder", "link-to-folder", "pipe", "source.mov", "link-to-source", "hard-link-to-source"}) {
+        testing::ExportRequest request;
+        request.source = source.string();
+        request.output = (folder / name).string();
+        auto outcome = testing::runExport(request);
+        EXPECT_EQ(outcome.status, ExportSessionStatus::failed) << name;
+        ASSERT_TRUE(outcome.error) << name;
+        EXPECT_EQ(mediaErrorCode(*outcome.error), MediaErrorCode::ioFailed) << name << ": " << describe(outcome);
+        EXPECT_NE(outcome.error->localizedDescription.find(name), std::string::npos) << describe(outcome);
+    }
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(folder / "folder")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "link-to-folder")));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder / "pipe")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "link-to-source")));
+    EXPECT_EQ(contentsOf(source), original);
+    EXPECT_EQ(fs::hard_link_count(source), 2u);
+    auto after = filesBeside(source.string());
+    std::sort(after.begin(), after.end());
+    auto expected = before;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(after, expected) << "no temporary file was made";
+
+    // A file that is neither is replaced, as any finished export replaces what it names.
+    testing::ExportRequest request;
+    request.source = source.string();
+    request.output = (folder / "earlier.mov").string();
+    std::ofstream(request.output) << "an earlier export";
+    EXPECT_EQ(testing::runExport(request).status, ExportSessionStatus::completed);
+}
+
+TEST(ExportSessionTest, GeometryThatIsNotFiniteOrFarOutOfRangeIsRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    auto overlay = [](std::function<void(Layer&)> change) {
+        auto layer = Layer::make();
+        layer->setFrame({4, 4, 40, 20});
+        layer->setBackgroundColor(Color::rgba(1, 0, 0));
+        change(*layer);
+        return layer;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(testing::ExportRequest&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"a render of NaN × NaN", [&](auto& r) { r.render = {nan, nan}; }},
+        {"an infinite render", [&](auto& r) { r.render = {inf, 192}; }},
+        {"a render of 1e300", [&](auto& r) { r.render = {108, 1e300}; }},
+        {"a negative render", [&](auto& r) { r.render = {-108, 192}; }},
+        {"a render too large to encode", [&](auto& r) { r.render = {1e6, 192}; }},
+        {"a transform of NaN", [&](auto& r) { r.transform = AffineTransform{nan, 0, 0, nan, 0, 0}; }},
+        {"a transform far away", [&](auto& r) { r.transform = AffineTransform{1, 0, 0, 1, 1e300, 0}; }},
+        {"an overlay at NaN", [&](auto& r) { r.overlays = {overlay([&](Layer& l) { l.setPosition({nan, 10}); })}; }},
+        {"an overlay of infinite width",
+         [&](auto& r) { r.overlays = {overlay([&](Layer& l) { l.setBounds({0, 0, inf, 20}); })}; }},
+        {"an overlay 1e300 away",
+         [&](auto& r) { r.overlays = {overlay([&](Layer& l) { l.setFrame({1e300, 0, 40, 20}); })}; }},
+        {"an overlay scaled by 1e300", [&](auto& r) {
+             r.overlays = {overlay([&](Layer& l) { l.setTransform(AffineTransform::scale(1e300, 1e300)); })};
+         }},
+        {"an overlay's shadow of infinite radius", [&](auto& r) {
+             r.overlays = {overlay([&](Layer& l) {
+                 l.setShadowOpacity(1);
+                 l.setShadowRadius(inf);
+             })};
+         }},
+        {"a sublayer 1e300 away", [&](auto& r) {
+             r.overlays = {overlay([&](Layer& l) {
+                 auto inner = Layer::make();
+                 inner->setFrame({0, 0, 1e300, 1e300});
+                 l.addSublayer(inner);
+             })};
+         }},
+        {"an overlay moved to NaN by its animation", [&](auto& r) {
+             r.overlays = {overlay([&](Layer& l) {
+                 auto move = BasicAnimation::make("position");
+                 move->fromValue = Point{10, 10};
+                 move->toValue = Point{nan, 10};
+                 move->beginTime = animationBeginTimeAtZero;
+                 move->duration = 1;
+                 l.addAnimation(move, "move");
+             })};
+         }},
+    };
+    for (const Case& c : cases) {
+        testing::ExportRequest request;
+        request.source = MediaFixtures::path(Fixture::landscape);
+        request.output = outputPath();
+        c.change(request);
+        auto outcome = testing::runExport(request);
+        EXPECT_EQ(outcome.status, ExportSessionStatus::failed) << c.name;
+        EXPECT_TRUE(outcome.error) << c.name;
+        EXPECT_TRUE(filesBeside(request.output).empty()) << c.name;
+    }
+}
+
 TEST(ExportSessionTest, AFullDiskFailsAndLeavesNoPartialMovie)
 {
     testing::ExportRequest request;
     request.source = MediaFixtures::path(Fixture::landscape);
     request.output = outputPath();
     request.render = {360, 640};
-    // A file size limit fails the writes the way a full disk does.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limited = previous;
-    limited.rlim_cur = 4 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    auto outcome = testing::runExport(request);
-    setrlimit(RLIMIT_FSIZE, &previous);
+    testing::ExportOutcome outcome;
+    {
+        testing::ScopedFileSizeLimit fullDisk(4 * 1024);
+        ASSERT_TRUE(fullDisk.applied());
+        outcome = testing::runExport(request);
+    }
     EXPECT_EQ(outcome.status, ExportSessionStatus::failed);
     ASSERT_TRUE(outcome.error);
     EXPECT_NE(outcome.error->localizedDescription.find("File too large"), std::string::npos)
@@ -208,6 +328,30 @@ TEST(ExportSessionTest, ACancelledExportEndsCancelledWithoutAMovie)
     EXPECT_EQ(outcome.status, ExportSessionStatus::cancelled);
     EXPECT_FALSE(outcome.error);
     EXPECT_TRUE(filesBeside(request.output).empty());
+}
+
+TEST(ExportSessionTest, ProgressRisesWhileTheExportRuns)
+{
+    testing::ExportRequest request;
+    request.source = MediaFixtures::path(Fixture::landscape);
+    request.output = outputPath();
+    request.render = {720, 1280};
+    std::vector<double> readings;
+    request.whileExporting = [&](ExportSession& session) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline &&
+               (session.status() == ExportSessionStatus::waiting || session.status() == ExportSessionStatus::exporting)) {
+            readings.push_back(session.progress());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    };
+    std::shared_ptr<ExportSession> session;
+    auto outcome = testing::runExport(request, &session);
+    ASSERT_EQ(outcome.status, ExportSessionStatus::completed) << describe(outcome);
+    EXPECT_TRUE(std::is_sorted(readings.begin(), readings.end()));
+    EXPECT_TRUE(std::any_of(readings.begin(), readings.end(), [](double p) { return p > 0 && p < 1; }))
+        << "no reading between the start and the end among " << readings.size();
+    EXPECT_EQ(session->progress(), 1);
 }
 
 TEST(ExportSessionTest, AMovieCutShortFailsCleanly)

@@ -12,12 +12,15 @@
 #include "kit/media/ffmpeg/VideoDecoder.h"
 
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace kit::testing {
 
@@ -144,5 +147,26 @@ inline Image solidImage(int width, int height, uint32_t argb)
     pixels.fill(QColor::fromRgba(argb));
     return detail::makeImage(pixels, 1);
 }
+
+// While it exists, files cannot grow beyond `bytes`: writes fail the way they do on a full disk.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        applied_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~ScopedFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+    bool applied() const { return applied_; }
+
+private:
+    rlimit previous_{};
+    bool applied_ = false;
+};
 
 } // namespace kit::testing

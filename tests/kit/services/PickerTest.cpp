@@ -20,6 +20,7 @@ public:
     std::vector<URL> picked;
     bool presentedWhenTold = false;
     std::optional<MailComposeResult> mailResult;
+    int mailAnswers = 0;
 
     void documentPickerDidPickDocumentsAt(DocumentPickerViewController& picker, const std::vector<URL>& urls) override
     {
@@ -33,6 +34,7 @@ public:
                                             std::optional<Error>) override
     {
         mailResult = result;
+        ++mailAnswers;
     }
 };
 
@@ -123,6 +125,33 @@ TEST_F(PickerTest, TheDesktopHasNoCameraAndNoMail)
     screen->present(mail, true);
     harness.advance(1);
     EXPECT_EQ(delegate->mailResult, MailComposeResult::failed);
+}
+
+TEST_F(PickerTest, WithMailMadeAvailableTheComposerWaitsForTheAnswerAndGivesItOnce)
+{
+    harness.setMailAvailable(true);
+    ASSERT_TRUE(MailComposeViewController::canSendMail());
+    for (MailComposeResult result : {MailComposeResult::cancelled, MailComposeResult::saved, MailComposeResult::sent,
+                                     MailComposeResult::failed, static_cast<MailComposeResult>(9)}) {
+        SCOPED_TRACE(int(result));
+        delegate->mailResult.reset();
+        delegate->mailAnswers = 0;
+        auto mail = std::make_shared<MailComposeViewController>();
+        mail->setMailComposeDelegate(delegate);
+        screen->present(mail, true);
+        harness.advance(1);
+        EXPECT_EQ(harness.presentedMailComposer(), mail.get());
+        EXPECT_FALSE(delegate->mailResult);
+
+        EXPECT_TRUE(harness.answerMailComposer(result));
+        EXPECT_EQ(delegate->mailResult, result);
+        EXPECT_FALSE(harness.presentedMailComposer()); // answered, though still on screen until dismissed
+        EXPECT_FALSE(harness.answerMailComposer(MailComposeResult::sent));
+        mail->finish(MailComposeResult::sent);
+        EXPECT_EQ(delegate->mailAnswers, 1);
+        mail->dismiss(false);
+        harness.advance(1);
+    }
 }
 
 } // namespace

@@ -95,4 +95,44 @@ TEST_F(ScrollViewTest, DisabledDelayGivesTheContentTheTouchAtOnce)
     EXPECT_EQ(taps, 1);
 }
 
+TEST_F(ScrollViewTest, ContentInsetsWidenTheOffsetsAndAnAnimatedOffsetMovesThereOverTime)
+{
+    scroll->setContentInset({50, 0, 200, 0});
+    EXPECT_EQ(scroll->minimumContentOffset(), (Point{0, -50}));
+    EXPECT_EQ(scroll->maximumContentOffset(), (Point{0, 1200 + 200 - 400}));
+    scroll->setContentOffset({0, -80});
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, -50}));
+
+    scroll->setContentOffset({0, 900}, true);
+    harness.advance(ScrollView::scrollAnimationDuration / 2);
+    double halfway = scroll->contentOffset().y;
+    EXPECT_GT(halfway, 300);
+    EXPECT_LT(halfway, 600);
+    harness.advance(ScrollView::scrollAnimationDuration);
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 900}));
+    EXPECT_FALSE(scroll->isScrollAnimating());
+
+    // Taking the inset away pulls the offset back inside the content.
+    scroll->setContentInset({});
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 800}));
+}
+
+TEST_F(ScrollViewTest, ADragOrANewOffsetStopsAnAnimatedOne)
+{
+    scroll->setContentOffset({0, 600}, true);
+    harness.advance(0.05);
+    scroll->setContentOffset({0, 100});
+    harness.advance(ScrollView::scrollAnimationDuration);
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 100}));
+
+    scroll->setContentOffset({0, 600}, true);
+    harness.advance(0.05);
+    Point start = harness.centerOf(*plain);
+    harness.drag({start, {start.x, start.y + 40}}, 0.1, 4);
+    double afterDrag = scroll->contentOffset().y;
+    harness.advance(ScrollView::scrollAnimationDuration);
+    EXPECT_EQ(scroll->contentOffset().y, afterDrag);
+    EXPECT_LT(afterDrag, 600);
+}
+
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace kit;
 
 namespace {
@@ -264,6 +266,28 @@ TEST_F(TextFieldTest, ATextViewAsksItsDelegateAndReturnArrivesAsALineBreak)
     EXPECT_EQ(names->returns, 1);
     EXPECT_EQ(names->changes.back(), "31+0 '\n'");
     EXPECT_EQ(harness.findViewWithText(textView->text()), textView);
+}
+
+TEST_F(TextFieldTest, ATextViewWithoutScrollingIsAsTallAsItsTextAtTheWidthAutoLayoutGivesIt)
+{
+    auto strip = std::make_shared<View>(Rect(20, 300, 300, 50));
+    auto textView = std::make_shared<TextView>();
+    textView->setScrollEnabled(false);
+    textView->setFont(Font::systemFont(16.5));
+    textView->setText("Augusta National Golf Club");
+    textView->setTranslatesAutoresizingMaskIntoConstraints(false);
+    strip->addSubview(textView);
+    root.addSubview(strip);
+    LayoutConstraint::activate({
+        textView->leadingAnchor().constraintEqualTo(strip->leadingAnchor(), 16),
+        textView->trailingAnchor().constraintEqualTo(strip->trailingAnchor(), -16),
+        textView->centerYAnchor().constraintEqualTo(strip->centerYAnchor()),
+    });
+    window->layoutWindow();
+    double oneLine = std::ceil(Font::systemFont(16.5).lineHeight() + 16);
+    EXPECT_EQ(textView->frame().width(), 268);
+    EXPECT_NEAR(textView->frame().height(), oneLine, 1);
+    EXPECT_NEAR(textView->frame().midY(), 25, 0.5);
 }
 
 } // namespace

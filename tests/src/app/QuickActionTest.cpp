@@ -1,3 +1,4 @@
+#include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
 #include "src/app/SceneDelegate.h"
 #include "tests/src/scorecard/EditorTestSupport.h"
@@ -9,6 +10,12 @@ using namespace kit;
 namespace {
 
 const ShortcutItem feedback{"FeedbackAction", "Send Feedback", {}};
+
+bool showsContactAlert(ViewController& root)
+{
+    auto* alert = dynamic_cast<AlertController*>(root.presentedViewController().get());
+    return alert && alert->alertTitle() == "Contact Developer";
+}
 
 tarvel::SceneDelegate& sceneDelegate()
 {
@@ -22,6 +29,29 @@ TEST(QuickActionTest, LaunchActionWaitsForTheActiveSceneAndIsThenCleared)
     harness.launch([] { return std::make_shared<tarvel::AppDelegate>(); }, ConnectionOptions{feedback});
     EXPECT_FALSE(sceneDelegate().savedShortcutItem);
     EXPECT_TRUE(tarvel::testing::editorOf(*harness.window()));
+
+    // The contact flow opens on the navigation controller 0.01 s after the scene became active, not before.
+    auto root = harness.window()->rootViewController();
+    EXPECT_TRUE(root->asNavigationController());
+    harness.advance(0.009);
+    EXPECT_FALSE(root->presentedViewController());
+    harness.advance(0.001);
+    EXPECT_TRUE(showsContactAlert(*root));
+}
+
+TEST(QuickActionTest, WhileRunningTheContactFlowOpensAfterTheDelay)
+{
+    Harness harness;
+    tarvel::testing::LaunchedEditor app(harness);
+    auto root = harness.window()->rootViewController();
+    bool succeeded = false;
+    sceneDelegate().performActionForShortcutItem(*Application::shared().connectedScenes().front(), feedback,
+                                                 [&](bool result) { succeeded = result; });
+    EXPECT_TRUE(succeeded);
+    harness.advance(0.009);
+    EXPECT_FALSE(root->presentedViewController());
+    harness.advance(0.001);
+    EXPECT_TRUE(showsContactAlert(*root));
 }
 
 TEST(QuickActionTest, ScreenShownOverTheRootIsDismissedFirst)
@@ -37,9 +67,10 @@ TEST(QuickActionTest, ScreenShownOverTheRootIsDismissedFirst)
     sceneDelegate().performActionForShortcutItem(*Application::shared().connectedScenes().front(), feedback,
                                                  [&](bool result) { succeeded = result; });
     EXPECT_TRUE(succeeded);
-    EXPECT_TRUE(root->presentedViewController()); // 0.01 s later
+    auto sheet = root->presentedViewController();
     harness.advance(1);
-    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_FALSE(sheet->presentingViewController()); // dismissed first
+    EXPECT_TRUE(showsContactAlert(*root));            // then the flow opened on the root
 }
 
 TEST(QuickActionTest, OtherTypesDoNothingButStillSucceed)

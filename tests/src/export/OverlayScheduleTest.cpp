@@ -52,6 +52,63 @@ TEST(OverlayScheduleTest, SortingFollowsTheTimesAndKeepsTheOrderOfEqualStarts)
               (std::vector<int>{1, 0, 2, 3}));
 }
 
+TEST(OverlayScheduleTest, EntriesStartAtTheirHoleEndToTheNearestSecondAndUnmarkedOnesAt999)
+{
+    std::vector<kit::Image> frames;
+    for (int i = 0; i < 10; ++i)
+        frames.push_back(frameNumbered(i));
+    struct Case {
+        const char* name;
+        std::vector<double> timestamps;
+        std::vector<double> starts;
+    };
+    const Case cases[] = {
+        {"whole seconds", {20.4, 45, 61.6, 80, 95, 110, 130, 150, 170}, {20, 45, 62, 80, 95, 110, 130, 150, 170, 999}},
+        {"three of nine marked", {12.4, 12.6, 30}, {12, 13, 30, 999, 999, 999, 999, 999, 999, 999}},
+        {"none marked", {}, {999, 999, 999, 999, 999, 999, 999, 999, 999, 999}},
+    };
+    for (const auto& c : cases) {
+        auto schedule = makeSchedule(frames, c.timestamps);
+        ASSERT_EQ(schedule.size(), frames.size()) << c.name;
+        for (size_t i = 0; i < schedule.size(); ++i) {
+            EXPECT_EQ(schedule[i].start.timescale, 1) << c.name;
+            EXPECT_EQ(schedule[i].start.seconds(), c.starts[i]) << c.name << ", frame " << i;
+            EXPECT_EQ(schedule[i].image, frames[i]) << c.name << ", frame " << i;
+        }
+    }
+}
+
+TEST(OverlayScheduleTest, TintingPutsEachFrameOnARoundedCardOfTheColourAndKeepsItsSize)
+{
+    // A frame of 40 × 20 points at scale 2 whose right half carries opaque white text.
+    QImage pixels(80, 40, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::transparent);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 40; x < 80; ++x)
+            pixels.setPixelColor(x, y, Qt::white);
+    kit::Image frame = kit::detail::makeImage(pixels, 2);
+
+    for (double transparency : {0.35, 1.0}) {
+        auto tinted = tintScreenshots({frame, frame}, kit::Color::rgba(1, 0, 0, transparency));
+        ASSERT_EQ(tinted.size(), 2u);
+        const kit::Image& card = tinted[0];
+        EXPECT_EQ(card.pixelWidth(), 80);
+        EXPECT_EQ(card.pixelHeight(), 40);
+        EXPECT_EQ(card.scale(), 2);
+        kit::Rgba background = card.pixel(20, 20);
+        EXPECT_NEAR(background.red, 1, 0.02);
+        EXPECT_NEAR(background.alpha, transparency, 0.02);
+        kit::Rgba text = card.pixel(60, 20);
+        EXPECT_NEAR(text.green, 1, 0.02);
+        EXPECT_NEAR(text.alpha, 1, 0.02);
+        // The corners are rounded away (6 points of radius).
+        EXPECT_LT(card.pixel(0, 0).alpha, 0.1);
+    }
+    EXPECT_TRUE(tintScreenshots({}, kit::Color::black()).empty());
+    // A frame without pixels cannot be drawn and is left out.
+    EXPECT_EQ(tintScreenshots({kit::Image(), frame}, kit::Color::black()).size(), 1u);
+}
+
 TEST(OverlayScheduleTest, AnEmptyScheduleGivesNoKeyframes)
 {
     auto keyframes = overlayKeyframes({}, 10);

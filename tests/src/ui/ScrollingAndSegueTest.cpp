@@ -1,7 +1,9 @@
 #include "kit/foundation/Clock.h"
 #include "kit/testing/Harness.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ViewController.h"
+#include "src/ui/CustomCollectionView.h"
 #include "src/ui/CustomScrollView.h"
 #include "src/ui/PushBothToLeftSegue.h"
 
@@ -58,6 +60,55 @@ TEST_F(CustomScrollViewTest, ViewsThatAreNotControlsGiveTheirTouchToTheScroll)
     EXPECT_TRUE(scroll->touchesShouldCancelInContentView(first.get()));
 }
 
+// The grid's own container behaves as the scroll view does: a drag from a tile's button scrolls, and
+// from then on buttons in tiles answer at once.
+class ButtonTiles : public CollectionViewDataSource, public std::enable_shared_from_this<ButtonTiles> {
+public:
+    int collectionViewNumberOfItemsInSection(CollectionView&, int) override { return 40; }
+    std::shared_ptr<CollectionViewCell> collectionViewCellForItemAt(CollectionView& view, IndexPath indexPath) override
+    {
+        auto cell = view.dequeueReusableCell("Cell", indexPath);
+        if (cell->contentView().subviews().empty()) {
+            auto button = std::make_shared<Button>();
+            button->setFrame({10, 10, 100, 60});
+            cell->contentView().addSubview(button);
+        }
+        return cell;
+    }
+};
+
+TEST(CustomCollectionViewTest, DragStartingOnAButtonScrollsAndLaterTouchesReachButtonsAtOnce)
+{
+    Harness harness{DeviceProfile::phone()};
+    auto window = harness.makeWindow();
+    auto tiles = std::make_shared<ButtonTiles>();
+    CollectionViewFlowLayout layout;
+    layout.itemSize = {160, 120};
+    auto grid = std::make_shared<tarvel::CustomCollectionView>(Rect(0, 100, 390, 600), layout);
+    grid->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustmentBehavior::never);
+    grid->registerCellClass("Cell");
+    grid->setDataSource(tiles.get());
+    window->rootViewController()->view()->addSubview(grid);
+    window->layoutWindow();
+    auto button = [&](int item) {
+        return std::static_pointer_cast<Button>(grid->cellForItemAt(IndexPath::forItem(item))->contentView().subviews()[0]);
+    };
+
+    harness.touchDown(*button(0));
+    harness.advance(0.2);
+    ASSERT_TRUE(button(0)->isHighlighted());
+    Point from = harness.centerOf(*button(0));
+    for (int step = 1; step <= 4; ++step)
+        harness.touchMove({from.x, from.y - 20.0 * step});
+    harness.touchUp();
+    EXPECT_GT(grid->contentOffset().y, 0);
+    EXPECT_FALSE(grid->delaysContentTouches());
+
+    harness.touchDown(*button(4));
+    EXPECT_TRUE(button(4)->isHighlighted());
+    harness.touchUp();
+}
+
 TEST(PushBothToLeftSegueTest, BothScreensSlideLeftThenTheDestinationIsPresented)
 {
     Harness harness{DeviceProfile::phone()};
@@ -86,12 +137,20 @@ TEST(PushBothToLeftSegueTest, WithoutAKeyWindowTheSlideAndPresentationStillHappe
 {
     Harness harness{DeviceProfile::phone()};
     auto source = std::make_shared<ViewController>();
+    auto window = std::make_shared<Window>(); // the source is on a window, but no window is key
+    window->setRootViewController(source);
+    ASSERT_EQ(Application::shared().keyWindow(), nullptr);
     auto destination = std::make_shared<ViewController>();
     tarvel::PushBothToLeftSegue segue("toSettings", source, destination);
     segue.perform();
-    harness.advance(0.5);
-    EXPECT_FALSE(destination->view()->superview());
+    harness.advance(0.15);
+    double now = Clock::current().mediaTime();
+    EXPECT_NEAR(source->view()->layer().presentationTransform(now).tx, -195, 1); // the slide runs
+    EXPECT_FALSE(destination->view()->superview());                               // nothing was inserted
+    harness.advance(0.3);
     EXPECT_TRUE(source->view()->transform().isIdentity());
+    EXPECT_EQ(source->presentedViewController(), destination);
+    EXPECT_EQ(destination->presentingViewController(), source.get());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/testing/Harness.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -182,9 +183,18 @@ TEST(ToastWithoutWindowTest, NothingIsShownOrScheduled)
 {
     Harness harness;
     auto screen = std::make_shared<ViewController>();
+    screen->loadViewIfNeeded();
     tarvel::showMessageToast(*screen, "Nobody sees this");
+    double due = 0;
+    EXPECT_FALSE(RunLoop::main().nextDueTime(due)) << "something was scheduled for " << due;
+    EXPECT_TRUE(screen->view()->subviews().empty());
+    EXPECT_FALSE(harness.findViewWithText("Nobody sees this", screen->view().get()));
+
+    // A window that comes later does not get the toast either.
+    auto window = harness.makeWindow(screen);
     harness.advance(4);
-    EXPECT_EQ(harness.window(), nullptr);
+    EXPECT_FALSE(harness.findViewWithText("Nobody sees this"));
+    EXPECT_EQ(window->subviews().size(), 1u);
 }
 
 class TallSafeAreaToastTest : public ToastTest {

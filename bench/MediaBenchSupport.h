@@ -1,0 +1,83 @@
+#pragma once
+
+// What the media benchmarks share: the 60-second 1080p movie they measure, timing, and the baseline of
+// decoding from the key frame before a time.
+
+#include "kit/media/MediaTime.h"
+#include "kit/media/ffmpeg/VideoDecoder.h"
+#include "kit/testing/media/FixtureMovieWriter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tarvel::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+inline double percentile95(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[std::min(values.size() - 1, values.size() * 95 / 100)];
+}
+
+// Written once (about a minute) into the user's cache folder: 30 fps, a key frame every two seconds, as
+// phones record, with a textured picture that costs what camera frames cost to decode.
+inline std::string cachedMovie()
+{
+    namespace fs = std::filesystem;
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    fs::path folder = cache && *cache ? fs::path(cache) : fs::path(std::getenv("HOME")) / ".cache";
+    folder /= "tarvel/bench";
+    fs::create_directories(folder);
+    fs::path movie = folder / "seek-1080p-60s-v1.mov";
+    if (fs::exists(movie))
+        return movie.string();
+    std::printf("writing %s ...\n", movie.c_str());
+    kit::testing::MovieSpec spec;
+    spec.width = 1920;
+    spec.height = 1080;
+    spec.frameCount = 1800;
+    spec.keyFrameInterval = 60;
+    spec.textured = true;
+    spec.encoderThreads = 4;
+    fs::path partial = folder / "seek-1080p-60s.partial.mov";
+    auto written = kit::testing::writeFixtureMovie(partial.string(), spec);
+    if (!written) {
+        std::fprintf(stderr, "could not write the movie: %s\n", written.error().localizedDescription.c_str());
+        std::exit(1);
+    }
+    fs::rename(partial, movie);
+    return movie.string();
+}
+
+// Decoding alone, from the key frame at or before the time up to the frame shown at it.
+inline double decodeFromKeyFrame(kit::ffmpeg::VideoDecoder& decoder, const kit::MediaTime& time)
+{
+    auto start = Clock::now();
+    if (!decoder.seekToKeyFrame(time))
+        return 0;
+    for (;;) {
+        auto frame = decoder.nextFrame();
+        if (!frame || !frame.value() || frame.value()->time >= time)
+            break;
+    }
+    return millisecondsSince(start);
+}
+
+} // namespace tarvel::bench

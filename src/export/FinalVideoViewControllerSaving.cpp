@@ -1,0 +1,133 @@
+#include "src/export/FinalVideoViewController.h"
+
+#include "kit/foundation/Console.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/photos/AssetChangeRequest.h"
+#include "kit/photos/SavedPhotosAlbum.h"
+#include "src/ui/Toast.h"
+
+#include <utility>
+
+namespace tarvel {
+
+namespace {
+
+constexpr double confirmationDelay = 0.75;
+
+} // namespace
+
+void FinalVideoViewController::saveVideoToPhotoLibrary(const kit::URL& url)
+{
+    if (isSavingVideo) {
+        kit::console::print("A save operation is already in progress. Ignoring this request.");
+        return;
+    }
+    isSavingVideo = true;
+    std::weak_ptr<FinalVideoViewController> weakSelf =
+        std::static_pointer_cast<FinalVideoViewController>(sharedController());
+    kit::PhotoLibrary::requestAuthorization(kit::PhotoLibraryAccessLevel::addOnly,
+                                            [weakSelf, url](kit::PhotoLibraryAuthorizationStatus status) {
+                                                kit::MainQueue::async([weakSelf, url, status] {
+                                                    if (auto self = weakSelf.lock())
+                                                        self->performVideoSave(status, url);
+                                                });
+                                            });
+}
+
+void FinalVideoViewController::performVideoSave(kit::PhotoLibraryAuthorizationStatus status, const kit::URL& url)
+{
+    if (status != kit::PhotoLibraryAuthorizationStatus::authorized) {
+        isSavingVideo = false;
+        kit::console::print("Photo Library access was denied.");
+        libraryAnswered(false);
+        return;
+    }
+    auto self = std::static_pointer_cast<FinalVideoViewController>(sharedController());
+    kit::PhotoLibrary::shared().performChanges(
+        [url] { kit::AssetChangeRequest::creationRequestForAssetFromVideo(url); },
+        [self](bool success, std::optional<kit::Error> error) mutable {
+            // Moved rather than copied, so that the screen is let go on the main thread.
+            kit::MainQueue::async([self = std::move(self), success, error] { self->finishVideoSave(success, error); });
+        });
+}
+
+void FinalVideoViewController::finishVideoSave(bool success, const std::optional<kit::Error>& error)
+{
+    isSavingVideo = false;
+    if (success)
+        kit::console::print("Your video was successfully saved.");
+    else if (error)
+        kit::console::print("Error saving video: " + error->localizedDescription);
+    else
+        kit::console::print("The video could not be saved.");
+    libraryAnswered(success);
+}
+
+void FinalVideoViewController::imageDidFinishSaving(const std::optional<kit::Error>& error)
+{
+    if (error)
+        kit::console::print("Error saving image: " + error->localizedDescription);
+    else
+        kit::console::print("Image saved successfully!");
+    libraryAnswered(!error);
+}
+
+void FinalVideoViewController::didFinishVideoExport()
+{
+    if (didShowToast)
+        return;
+    didShowToast = true;
+    auto self = std::static_pointer_cast<FinalVideoViewController>(sharedController());
+    kit::MainQueue::asyncAfter(confirmationDelay, [self] { self->confirmWhenSaved(SavedItem::video); });
+}
+
+void FinalVideoViewController::didFinishImageExport()
+{
+    if (didShowToast)
+        return;
+    didShowToast = true;
+    auto self = std::static_pointer_cast<FinalVideoViewController>(sharedController());
+    kit::MainQueue::asyncAfter(confirmationDelay, [self] { self->confirmWhenSaved(SavedItem::image); });
+}
+
+// "Saved" is said only once the library has the movie or the image; a save that failed says so instead.
+void FinalVideoViewController::confirmWhenSaved(SavedItem item)
+{
+    if (!savedToLibrary_) {
+        confirmationWaiting_ = item;
+        return;
+    }
+    if (!*savedToLibrary_)
+        showExportFailedToast(item == SavedItem::video ? "The video could not be saved to the library"
+                                                       : "The image could not be saved to the library");
+    else if (item == SavedItem::video)
+        showVideoSavedToast();
+    else
+        showImageSavedToast();
+}
+
+void FinalVideoViewController::libraryAnswered(bool saved)
+{
+    savedToLibrary_ = saved;
+    if (auto waiting = std::exchange(confirmationWaiting_, std::nullopt))
+        confirmWhenSaved(*waiting);
+}
+
+void FinalVideoViewController::showVideoSavedToast() { showSavedToast("Video saved to library", "videosSaved"); }
+
+void FinalVideoViewController::showImageSavedToast() { showSavedToast("Image saved to library", "imagesSaved"); }
+
+void FinalVideoViewController::showSavedToast(const std::string& title, const std::string& counterKey)
+{
+    showToast(*this, title, "", "photosApp", "", 28, 3, kit::Color::black(), true);
+    auto& defaults = kit::UserDefaults::standard();
+    defaults.set(static_cast<long long>(defaults.integerForKey(counterKey) + 1), counterKey);
+}
+
+void FinalVideoViewController::showExportFailedToast(const std::string& reason)
+{
+    showToast(*this, "Export failed", reason, "xmark", "system", 20, 3, kit::Color::systemRed(), true);
+}
+
+} // namespace tarvel

@@ -1,0 +1,29 @@
+#include "src/export/PhotoComposite.h"
+
+#include "kit/graphics/GraphicsContext.h"
+
+#include <algorithm>
+
+namespace tarvel {
+
+kit::Rect overlayRectInPhoto(kit::Size photo, kit::Size preview, kit::Rect overlay)
+{
+    double k = std::min(preview.height / photo.height, preview.width / photo.width);
+    kit::Rect fitted{(preview.width - photo.width * k) * 0.5, (preview.height - photo.height * k) * 0.5,
+                     photo.width * k, photo.height * k};
+    return {(overlay.minX() - fitted.minX()) / fitted.width() * photo.width,
+            (overlay.minY() - fitted.minY()) / fitted.height() * photo.height,
+            overlay.width() / fitted.width() * photo.width, overlay.height() / fitted.height() * photo.height};
+}
+
+kit::Image compositeScorecard(const kit::Image& photo, const kit::Image& tintedFrame, kit::Size previewSize,
+                              kit::Rect overlay)
+{
+    kit::Size size = photo.size();
+    kit::GraphicsContext context(size, photo.scale(), kit::ContextOpacity::transparent);
+    context.drawImage(photo, {0, 0, size.width, size.height});
+    context.drawImage(tintedFrame, overlayRectInPhoto(size, previewSize, overlay));
+    return context.image();
+}
+
+} // namespace tarvel

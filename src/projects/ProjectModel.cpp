@@ -1,0 +1,84 @@
+#include "src/projects/ProjectModel.h"
+
+#include "kit/foundation/KeyedArchiver.h"
+#include "kit/foundation/KeyedUnarchiver.h"
+#include "kit/foundation/UserDefaults.h"
+
+#include <algorithm>
+
+namespace tarvel {
+
+namespace {
+
+kit::UserDefaults& store() { return kit::UserDefaults::standard(); }
+
+void storeArchive(const kit::PropertyList& root, const std::string& key)
+{
+    store().set(kit::KeyedArchiver::archivedData(root), key);
+}
+
+} // namespace
+
+ProjectModel::ProjectModel() : imageDict{{defaultProjectName, defaultProjectImage}} {}
+
+void ProjectModel::writeSavedCourses() const { store().set(kit::PropertyList(imageDict), ProjectKeys::savedCourses); }
+
+void ProjectModel::loadSavedCourses()
+{
+    auto stored = store().object(ProjectKeys::savedCourses);
+    if (!stored)
+        return;
+    auto map = stored->stringDictionary();
+    if (!map)
+        return;
+    imageDict = std::move(*map);
+    data.clear();
+    for (const auto& [name, image] : imageDict)
+        data.push_back(name);
+}
+
+void ProjectModel::storeImageDict() const { storeArchive(kit::PropertyList(imageDict), ProjectKeys::imageDict); }
+
+void ProjectModel::saveProjects()
+{
+    storeImageDict();
+    storeArchive(kit::PropertyList(originalData), ProjectKeys::originalData);
+    storeArchive(kit::PropertyList(data), ProjectKeys::dragAndDropData);
+    store().synchronize();
+}
+
+void ProjectModel::removeProjectDefaults(const std::string& name)
+{
+    for (const char* suffix : {ProjectKeys::yardsSuffix, ProjectKeys::parsSuffix, ProjectKeys::scoresSuffix})
+        store().removeObject(name + suffix);
+    storeImageDict();
+    if (auto found = std::find(originalData.begin(), originalData.end(), name); found != originalData.end()) {
+        originalData.erase(found);
+        storeArchive(kit::PropertyList(originalData), ProjectKeys::originalData);
+    }
+    store().synchronize();
+}
+
+void ProjectModel::moveProjectDefaults(const std::string& oldName, const std::string& newName)
+{
+    for (const auto& suffix : ProjectKeys::settingSuffixes()) {
+        auto value = store().object(oldName + suffix);
+        if (!value)
+            continue;
+        store().set(*value, newName + suffix);
+        store().removeObject(oldName + suffix);
+    }
+}
+
+std::optional<std::vector<std::string>> storedDragAndDropData()
+{
+    auto archive = store().dataForKey(ProjectKeys::dragAndDropData);
+    if (!archive)
+        return std::nullopt;
+    auto root = kit::KeyedUnarchiver::unarchiveTopLevelObject(*archive);
+    if (!root)
+        return std::nullopt;
+    return root.value().stringArray();
+}
+
+} // namespace tarvel

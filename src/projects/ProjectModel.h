@@ -1,0 +1,67 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvel {
+
+// What a project screen holds of its projects, and how it keeps them in the user-defaults store. A
+// project is a name and the name of its picture; names may repeat in `data`, while `imageDict` and the
+// per-project keys hold one entry per name.
+struct ProjectModel {
+    ProjectModel();
+
+    // The names in tile order.
+    std::vector<std::string> data;
+    // The names shown while the search is active.
+    std::vector<std::string> searchData;
+    // Project name to image-asset name.
+    std::map<std::string, std::string> imageDict;
+    // The names "Saved Scorecards" has added.
+    std::vector<std::string> originalData;
+
+    // The stored project map replaces `imageDict`, and its names `data`, when it is a map of strings.
+    void loadSavedCourses();
+    // The three archives, then a synchronisation.
+    void saveProjects();
+    // The deleted project's scorecard lists go; "imageDict" is archived as it stands (the caller removes
+    // the name afterwards) and `originalData` loses the name's first occurrence.
+    void removeProjectDefaults(const std::string& name);
+    // The settings stored under the old name move to the new one, key by key.
+    void moveProjectDefaults(const std::string& oldName, const std::string& newName);
+    // "My Projects" stores its map as the stored project map when its view loads.
+    void writeSavedCourses() const;
+    // Archives `imageDict` under "imageDict".
+    void storeImageDict() const;
+};
+
+// The keys of the store.
+namespace ProjectKeys {
+inline constexpr const char* savedCourses = "savedCourses";
+inline constexpr const char* imageDict = "imageDict";
+inline constexpr const char* originalData = "originalData";
+inline constexpr const char* dragAndDropData = "dragAndDropData";
+inline constexpr const char* newCellName = "newCellName";
+// A project's scorecard lists: the name followed directly by the suffix.
+inline constexpr const char* yardsSuffix = "-yards";
+inline constexpr const char* parsSuffix = "-pars";
+inline constexpr const char* scoresSuffix = "-scores";
+// A project's settings, in the order they move when it is renamed.
+inline const std::vector<std::string>& settingSuffixes()
+{
+    static const std::vector<std::string> suffixes{"frontNine", "cardTransparency", "yardsOn", "courseName",
+                                                   "colorChanged", "yards", "par", "score"};
+    return suffixes;
+}
+} // namespace ProjectKeys
+
+// The project every screen starts with.
+inline constexpr const char* defaultProjectName = "Augusta National Golf Club";
+inline constexpr const char* defaultProjectImage = "golfCourse0";
+
+// The list stored under "dragAndDropData", when it reads back as a list of strings.
+std::optional<std::vector<std::string>> storedDragAndDropData();
+
+} // namespace tarvel

@@ -1,0 +1,105 @@
+// Movies from cameras, old phones and other programs: containers and codecs that FFmpeg reads, made with
+// the ffmpeg command line.
+
+#include "kit/media/Asset.h"
+#include "kit/media/ExportSession.h"
+#include "kit/testing/media/MediaFixtures.h"
+#include "tests/kit/media/ExportTestSupport.h"
+#include "tests/kit/media/MediaProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace kit {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::MediaFixtures;
+
+// Two seconds of 25 fps picture and, where asked, of a 440 Hz sine.
+std::string makeMovie(const std::string& name, const std::string& encoding, bool video = true, bool sound = true,
+                      const std::string& size = "160x120")
+{
+    std::string path = (fs::path(MediaFixtures::directory()) / name).string();
+    std::string command = "ffmpeg -nostdin -v error -y";
+    if (video)
+        command += " -f lavfi -i testsrc=size=" + size + ":rate=25:duration=2";
+    if (sound)
+        command += " -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2";
+    command += " " + encoding + " '" + path + "' 2>&1";
+    std::string problems = testing::commandOutput(command);
+    EXPECT_TRUE(fs::exists(path)) << command << "\n" << problems;
+    return path;
+}
+
+struct ForeignMovie {
+    const char* name;
+    const char* encoding;
+    bool sound = true;
+    Size size{160, 120};
+    Size shown{160, 120}; // with the codec's own pixel aspect ratio
+};
+
+TEST(ForeignMovieTest, EveryMovieFFmpegDecodesOpensWithItsFactsAndExports)
+{
+    const ForeignMovie movies[] = {
+        {"mpeg4-mp3.avi", "-c:v mpeg4 -c:a libmp3lame"},
+        {"mjpeg-pcm.avi", "-c:v mjpeg -c:a pcm_s16le"},
+        {"vp9-opus.mkv", "-c:v libvpx-vp9 -deadline realtime -c:a libopus"},
+        {"h264.mkv", "-c:v libx264", false},
+        {"vp8-vorbis.webm", "-c:v libvpx -deadline realtime -c:a libvorbis"},
+        {"flv1-mp3.flv", "-c:v flv -c:a libmp3lame"},
+        {"theora-vorbis.ogv", "-c:v libtheora -c:a libvorbis"},
+        {"wmv2-wma.wmv", "-c:v wmv2 -c:a wmav2"},
+        {"h263-aac.3gp", "-c:v h263 -c:a aac -ar 22050", true, {176, 144}, {192, 144}},
+    };
+    for (const ForeignMovie& movie : movies) {
+        SCOPED_TRACE(movie.name);
+        std::string size = std::to_string(int(movie.size.width)) + "x" + std::to_string(int(movie.size.height));
+        std::string path = makeMovie(movie.name, movie.encoding, true, movie.sound, size);
+        auto asset = URLAsset::make(path);
+        ASSERT_TRUE(asset->isReadable()) << (asset->loadError() ? asset->loadError()->description() : "no tracks");
+        auto video = asset->tracksWithMediaType(MediaType::video);
+        ASSERT_EQ(video.size(), 1u);
+        EXPECT_EQ(video[0]->naturalSize(), movie.shown);
+        EXPECT_NEAR(video[0]->nominalFrameRate(), 25, 0.01);
+        EXPECT_NEAR(video[0]->timeRange().duration.seconds(), 2, 0.1);
+        EXPECT_NEAR(asset->duration().seconds(), 2, 0.1);
+        EXPECT_EQ(asset->tracksWithMediaType(MediaType::audio).size(), movie.sound ? 1u : 0u);
+
+        testing::ExportRequest request;
+        request.source = path;
+        request.output = path + ".exported.mov";
+        auto outcome = testing::runExport(request);
+        ASSERT_EQ(outcome.status, ExportSessionStatus::completed)
+            << (outcome.error ? outcome.error->description() : "no error");
+        // Some containers start the picture a little late or end the sound a little after it.
+        const double seconds = asset->duration().seconds();
+        auto exported = URLAsset::make(request.output);
+        ASSERT_EQ(exported->tracksWithMediaType(MediaType::video).size(), 1u);
+        EXPECT_NEAR(exported->duration().seconds(), seconds, 1.0 / request.framesPerSecond);
+        EXPECT_EQ(exported->tracksWithMediaType(MediaType::audio).size(), movie.sound ? 1u : 0u);
+        EXPECT_EQ(testing::decodeMovie(request.output).frames.size(),
+                  static_cast<size_t>(std::ceil(seconds * request.framesPerSecond - 1e-6)));
+    }
+}
+
+TEST(ForeignMovieTest, FilesWithoutAPictureToPlayHaveNoVideoTrack)
+{
+    const std::string sounds[] = {
+        makeMovie("sound.mp3", "-c:a libmp3lame", false),
+        makeMovie("sound.wav", "-c:a pcm_s16le", false),
+        makeMovie("sound.mka", "-c:a libopus", false),
+        makeMovie("still.png", "-frames:v 1", true, false),
+        makeMovie("still.jpg", "-frames:v 1", true, false),
+    };
+    for (const std::string& path : sounds) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(URLAsset::make(path)->tracksWithMediaType(MediaType::video).empty());
+    }
+}
+
+} // namespace
+} // namespace kit
