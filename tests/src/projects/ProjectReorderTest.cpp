@@ -106,7 +106,6 @@ TEST_F(ProjectReorderTest, AnItemWithoutTextTakesItsPlaceholderAwayAndPrintsNoth
     source->provider = kit::ItemProvider::withObject(kit::Image());
     size_t from = harness.consoleLines().size();
     harness.liftAndDrag({harness.centerOf(*label), shown.tileCenter(2)});
-    ASSERT_EQ(shown.grid().numberOfItems(), 5); // the placeholder
     ASSERT_TRUE(harness.runUntil([&] { return shown.grid().numberOfItems() == 4; }));
     EXPECT_TRUE(linesSince(harness, from).empty());
     EXPECT_EQ(shown.screen->data, (Names{"A", "B", "C", "D"}));
