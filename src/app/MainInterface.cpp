@@ -3,6 +3,10 @@
 #include "kit/ui/RuntimeClasses.h"
 #include "kit/ui/Storyboard.h"
 #include "src/export/LoaderViewController.h"
+#include "src/projects/SavedCoursesViewController.h"
+#include "src/projects/ViewController0.h"
+#include "src/settings/AppearanceSettingsViewController.h"
+#include "src/settings/SettingsViewController.h"
 #include "src/ui/BlurEffectView.h"
 #include "src/ui/CustomScrollView.h"
 #include "src/ui/PushBothToLeftSegue.h"
@@ -68,16 +72,41 @@ SceneDescription loaderScene()
     };
 }
 
+// A screen that builds its views in code, inside a navigation controller of its own: the navigation
+// scene is `identifier`, its root scene `identifier` + "Root".
+std::vector<SceneDescription> inNavigation(const std::string& identifier, const std::string& controllerClass,
+                                           std::vector<SegueDescription> segues = {})
+{
+    return {
+        {.identifier = identifier, .controllerClass = "NavigationController", .rootScene = identifier + "Root"},
+        {.identifier = identifier + "Root", .controllerClass = controllerClass, .segues = std::move(segues)},
+    };
+}
+
 } // namespace
 
 kit::InterfaceDescription mainInterface()
 {
-    return {.scenes = {loaderScene()}};
+    kit::InterfaceDescription description{.scenes = {loaderScene()}};
+    auto add = [&](std::vector<SceneDescription> scenes) {
+        description.scenes.insert(description.scenes.end(), scenes.begin(), scenes.end());
+    };
+    add(inNavigation("MyProjects", "ViewController0",
+                     {{.identifier = "toSettings", .kind = SegueKind::custom, .destination = "Settings",
+                       .segueClass = "PushBothToLeftSegue"}}));
+    add(inNavigation("SavedScorecards", "SavedCoursesViewController"));
+    add(inNavigation("Appearance", "AppearanceSettingsViewController"));
+    add(inNavigation("Settings", "SettingsViewController"));
+    return description;
 }
 
 void registerInterfaceClasses()
 {
     kit::RuntimeClasses::registerController<LoaderViewController>("LoaderViewController");
+    kit::RuntimeClasses::registerController<ViewController0>("ViewController0");
+    kit::RuntimeClasses::registerController<SavedCoursesViewController>("SavedCoursesViewController");
+    kit::RuntimeClasses::registerController<AppearanceSettingsViewController>("AppearanceSettingsViewController");
+    kit::RuntimeClasses::registerController<SettingsViewController>("SettingsViewController");
     kit::RuntimeClasses::registerView<BlurEffectView>("BlurEffectView");
     kit::RuntimeClasses::registerView<CustomScrollView>("CustomScrollView");
     kit::RuntimeClasses::registerSegue<PushBothToLeftSegue>("PushBothToLeftSegue");

@@ -243,10 +243,6 @@ void ProjectGridViewController::searchBarCancelButtonClicked(kit::SearchBar&)
         collectionView->reloadData();
 }
 
-void ProjectGridViewController::settingsButtonTapped() { performSegue(toSettingsSegue); }
-
-// FIXME: the interface file that declares the segues is not built yet; it decides where "toSettings"
-// leads.
-void ProjectGridViewController::performSegue(const std::string&) {}
+void ProjectGridViewController::settingsButtonTapped() { performSegue(toSettingsSegue, this); }
 
 } // namespace tarvel

@@ -107,7 +107,6 @@ public:
 
     // The gear sends this; the interface file that declares "toSettings" decides where it leads.
     virtual void settingsButtonTapped();
-    virtual void performSegue(const std::string& identifier);
     static constexpr const char* toSettingsSegue = "toSettings";
 
     static constexpr const char* cellIdentifier = "Cell";

@@ -1,5 +1,7 @@
 #include "src/projects/SavedCoursesViewController.h"
 
+#include "kit/ui/InterfaceConnections.h"
+
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/BarButtonItem.h"
 #include "src/projects/ProjectNames.h"
@@ -18,6 +20,8 @@ SavedCoursesViewController::SavedCoursesViewController()
           .clearNameBackground = true,
       })
 {
+    interfaceConnections().unwindAction("unwindSaveTemplateWithSegue:",
+                                        [this](kit::StoryboardSegue& segue) { unwindSaveTemplateWithSegue(segue); });
 }
 
 std::shared_ptr<kit::BarButtonItem> SavedCoursesViewController::makeLeftBarButtonItem()

@@ -109,11 +109,11 @@ TEST_F(TarvelMenuWindowTest, TheMenuOpensTheTimedProgressScreenAndQuitEndsThePro
     ASSERT_FALSE(window.isEmpty());
     EXPECT_EQ(storedDefaults().find("exportCancelled"), std::string::npos);
 
-    choose(window, 1, {"Down", "Return"}); // View ▸ Timed Progress
+    choose(window, 1, {"Down", "Down", "Return"}); // View ▸ Timed Progress, after Appearance
     // The screen clears its flags as it loads.
     EXPECT_TRUE(waitFor([&] { return storedDefaults().find("exportCancelled") != std::string::npos; }, 5000));
 
-    choose(window, 0, {"Down", "Return"}); // File ▸ Quit, its only entry
+    choose(window, 0, {"Down", "Down", "Down", "Return"}); // File ▸ Quit, after the two project lists
     ASSERT_TRUE(tarvel.state() == QProcess::NotRunning || tarvel.waitForFinished(10000)) << "Quit did not end the program";
     EXPECT_EQ(tarvel.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tarvel.exitCode(), 0);

@@ -4,6 +4,10 @@
 #include "kit/ui/NavigationController.h"
 #include "src/app/StandAloneScreens.h"
 #include "src/export/LoaderViewController.h"
+#include "src/projects/SavedCoursesViewController.h"
+#include "src/projects/ViewController0.h"
+#include "src/settings/AppearanceSettingsViewController.h"
+#include "src/settings/SettingsViewController.h"
 #include "tests/src/scorecard/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +57,8 @@ TEST_F(StandAloneScreensTest, TheMenuBarLeadsToTheStandAloneScreensAndQuits)
     const auto& bar = Application::shared().mainMenu();
     ASSERT_TRUE(bar.menu("File"));
     ASSERT_TRUE(bar.menu("View"));
-    EXPECT_EQ(titles(*bar.menu("View")), (std::vector<std::string>{"Timed Progress"}));
-    EXPECT_EQ(titles(*bar.menu("File")).back(), "Quit");
+    EXPECT_EQ(titles(*bar.menu("File")), (std::vector<std::string>{"My Projects", "Saved Scorecards", "Quit"}));
+    EXPECT_EQ(titles(*bar.menu("View")), (std::vector<std::string>{"Appearance", "Timed Progress"}));
 
     int quits = 0;
     Application::shared().setQuitHandler([&] { ++quits; });
@@ -69,6 +73,11 @@ TEST_F(StandAloneScreensTest, EachMenuEntryOpensItsScreenOverTheScreenOnTop)
         std::function<bool(kit::ViewController*)> isItsScreen;
     };
     const Case cases[] = {
+        {"My Projects", [](auto* screen) { return dynamic_cast<tarvel::ViewController0*>(screen) != nullptr; }},
+        {"Saved Scorecards",
+         [](auto* screen) { return dynamic_cast<tarvel::SavedCoursesViewController*>(screen) != nullptr; }},
+        {"Appearance",
+         [](auto* screen) { return dynamic_cast<tarvel::AppearanceSettingsViewController*>(screen) != nullptr; }},
         {"Timed Progress", [](auto* screen) { return dynamic_cast<tarvel::LoaderViewController*>(screen) != nullptr; }},
     };
     kit::ViewController& root = *app.window->rootViewController();
@@ -81,6 +90,34 @@ TEST_F(StandAloneScreensTest, EachMenuEntryOpensItsScreenOverTheScreenOnTop)
         EXPECT_FALSE(presented->presentedViewController()) << c.entry;
         presented->dismiss(false);
         harness.advance(0.6);
+    }
+}
+
+TEST_F(StandAloneScreensTest, TheGearOfMyProjectsSlidesToTheSettingsScreen)
+{
+    choose("My Projects");
+    auto* projects = dynamic_cast<tarvel::ViewController0*>(shownScreen(harness.topViewController()));
+    ASSERT_TRUE(projects);
+    projects->settingsButtonTapped();
+    harness.advance(0.6);
+    EXPECT_TRUE(dynamic_cast<tarvel::SettingsViewController*>(shownScreen(harness.topViewController())));
+}
+
+TEST_F(StandAloneScreensTest, CancellingTheTimedProgressOverSavedScorecardsAddsATileThroughItsUnwind)
+{
+    choose("Saved Scorecards");
+    auto* saved = dynamic_cast<tarvel::SavedCoursesViewController*>(shownScreen(harness.topViewController()));
+    ASSERT_TRUE(saved);
+    size_t before = saved->data.size();
+    for (int cancel = 1; cancel <= 2; ++cancel) {
+        choose("Timed Progress");
+        auto button = harness.findViewWithText("Cancel", harness.topViewController()->view().get());
+        ASSERT_TRUE(button);
+        harness.tap(*button);
+        harness.advance(0.6);
+        EXPECT_EQ(shownScreen(harness.topViewController()), saved) << "back on Saved Scorecards";
+        ASSERT_EQ(saved->data.size(), before + cancel);
+        EXPECT_EQ(saved->data.back(), "?");
     }
 }
 
