@@ -49,7 +49,7 @@ inline std::string cachedMovie()
     if (fs::exists(movie))
         return movie.string();
     std::printf("writing %s ...\n", movie.c_str());
-    kit::testing::MovieSpec spec;
+    kit::testing::MovieRecipe spec;
     spec.width = 1920;
     spec.height = 1080;
     spec.frameCount = 1800;

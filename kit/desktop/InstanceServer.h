@@ -36,6 +36,7 @@ public:
 
     // Connections waiting for their request line at once; more are refused as they arrive.
     static constexpr int maximumWaitingConnections = 32;
+    int waitingConnections() const { return waitingConnections_; }
 
     static constexpr int addressInUse = 1;
     static constexpr int listenFailed = 2;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/ui/IndexPath.h"
+
 #include "kit/ui/DragSession.h"
 #include "kit/ui/ScrollView.h"
 
@@ -15,14 +17,6 @@ namespace kit {
 class CollectionView;
 class CollectionViewDropCoordinator;
 class CollectionViewDropPlaceholderContext;
-
-// A position in a collection view: the item in its section (a collection view here has one section).
-struct IndexPath {
-    int section = 0;
-    int item = 0;
-    static IndexPath forItem(int item) { return {0, item}; }
-    friend bool operator==(const IndexPath&, const IndexPath&) = default;
-};
 
 // One tile. Its content goes into `contentView`; a tile that scrolls away waits in its reuse queue for
 // the next dequeue of its identifier.

@@ -119,7 +119,7 @@ TEST_F(ExportToolTest, HelpPrintsTheUsage)
 
 TEST_F(ExportToolTest, AnInterruptedExportSaysItWasCancelledAndLeavesNothing)
 {
-    kit::testing::MovieSpec spec;
+    kit::testing::MovieRecipe spec;
     spec.frameCount = 900;
     const std::string source = (folder / "long.mov").string();
     ASSERT_TRUE(kit::testing::writeFixtureMovie(source, spec).ok());

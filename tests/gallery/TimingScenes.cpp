@@ -17,7 +17,7 @@ const std::string& galleryMovie()
     static const std::string path = [] {
         std::string movie = kit::testing::MediaFixtures::directory() + "/gallery-round.mov";
         if (!std::filesystem::exists(movie)) {
-            kit::testing::MovieSpec spec;
+            kit::testing::MovieRecipe spec;
             spec.width = 1280;
             spec.height = 720;
             spec.frameCount = 180;

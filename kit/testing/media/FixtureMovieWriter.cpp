@@ -140,7 +140,7 @@ void paintNumber(AVFrame& frame, int number, const Levels& levels, bool textured
 
 class FixtureWriter {
 public:
-    FixtureWriter(const std::string& path, const MovieSpec& spec) : path_(path), spec_(spec) {}
+    FixtureWriter(const std::string& path, const MovieRecipe& spec) : path_(path), spec_(spec) {}
     ~FixtureWriter()
     {
         if (format_ && !(format_->oformat->flags & AVFMT_NOFILE))
@@ -427,7 +427,7 @@ private:
     }
 
     std::string path_;
-    MovieSpec spec_;
+    MovieRecipe spec_;
     AVFormatContext* format_ = nullptr;
     std::unique_ptr<ffmpeg::H264Encoder> h264_;
     CodecPointer hevc_;
@@ -440,7 +440,7 @@ private:
 
 } // namespace
 
-Result<void> writeFixtureMovie(const std::string& path, const MovieSpec& spec)
+Result<void> writeFixtureMovie(const std::string& path, const MovieRecipe& spec)
 {
     av_log_set_level(AV_LOG_FATAL); // the encoders' statistics would fill the test logs
     return FixtureWriter(path, spec).write();

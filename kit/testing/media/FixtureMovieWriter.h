@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/foundation/Result.h"
-#include "kit/testing/media/MovieSpec.h"
+#include "kit/testing/media/MovieRecipe.h"
 
 #include <string>
 
@@ -9,6 +9,6 @@ namespace kit::testing {
 
 // Writes a small QuickTime movie as `spec` describes: H.264 with kit/media's encoder, HEVC with libx265,
 // sound with FFmpeg's AAC encoder.
-Result<void> writeFixtureMovie(const std::string& path, const MovieSpec& spec);
+Result<void> writeFixtureMovie(const std::string& path, const MovieRecipe& spec);
 
 } // namespace kit::testing

@@ -21,9 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-MovieSpec specFor(Fixture fixture)
+MovieRecipe specFor(Fixture fixture)
 {
-    MovieSpec spec;
+    MovieRecipe spec;
     switch (fixture) {
     case Fixture::landscape:
     case Fixture::truncated:
@@ -170,7 +170,7 @@ private:
         writeOrDie(file, specFor(fixture));
     }
 
-    static void writeOrDie(const fs::path& file, const MovieSpec& spec)
+    static void writeOrDie(const fs::path& file, const MovieRecipe& spec)
     {
         auto written = writeFixtureMovie(file.string(), spec);
         KIT_ASSERT(written.ok(), "could not write a fixture movie: "
@@ -196,7 +196,7 @@ const std::string& MediaFixtures::path(Fixture fixture)
     return folder().path(fixture);
 }
 
-MovieSpec MediaFixtures::spec(Fixture fixture)
+MovieRecipe MediaFixtures::spec(Fixture fixture)
 {
     return specFor(fixture);
 }

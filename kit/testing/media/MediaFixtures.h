@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/testing/media/FrameNumber.h"
-#include "kit/testing/media/MovieSpec.h"
+#include "kit/testing/media/MovieRecipe.h"
 
 #include <string>
 
@@ -31,7 +31,7 @@ enum class Fixture {
 class MediaFixtures {
 public:
     static const std::string& path(Fixture fixture);
-    static MovieSpec spec(Fixture fixture);
+    static MovieRecipe spec(Fixture fixture);
     // A folder for a test's own files; it goes away when the process ends.
     static std::string directory();
 };

@@ -226,6 +226,8 @@ TEST_F(InstanceChannelTest, AFloodOfSilentConnectionsIsCappedAndAQuickActionStil
         ASSERT_TRUE(processEventsUntil([&] { return flood.isReady(); }, 60000));
         EXPECT_LE(openFileCount() - before, InstanceServer::maximumWaitingConnections + 8);
     }
+    // The flood's connections are gone once the server has heard them close.
+    ASSERT_TRUE(processEventsUntil([&] { return server->waitingConnections() == 0; }, 10000));
     EXPECT_EQ(onAnotherThread([&] { return sendInstanceRequest(path, InstanceRequest{"FeedbackAction"}); }),
               InstanceDelivery::delivered);
     EXPECT_EQ(received, std::vector<InstanceRequest>{{"FeedbackAction"}});

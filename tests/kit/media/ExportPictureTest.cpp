@@ -175,7 +175,7 @@ double ssimInside(const std::string& a, const std::string& b, int x, int y, int 
 TEST(ExportPictureTest, A4kPortraitExportShowsTheCommandLinesPicture)
 {
     // A phone's 4K portrait recording: stored landscape, turned by its display matrix.
-    testing::MovieSpec spec;
+    testing::MovieRecipe spec;
     spec.width = 3840;
     spec.height = 2160;
     spec.rotation = 90;

@@ -84,7 +84,7 @@ TEST(ExportSessionTest, WritesOneFramePerFrameDurationShowingTheSourceFrames)
 TEST(ExportSessionTest, OtherFrameRatesAreResampledByHoldingTheLatestSourceFrame)
 {
     for (Fixture fixture : {Fixture::ntsc, Fixture::variableFrameRate}) {
-        testing::MovieSpec spec = MediaFixtures::spec(fixture);
+        testing::MovieRecipe spec = MediaFixtures::spec(fixture);
         testing::ExportRequest request;
         request.source = MediaFixtures::path(fixture);
         request.output = outputPath("resampled-" + std::to_string(int(fixture)) + ".mov");

@@ -96,7 +96,7 @@ TEST(ImageGenerator, ExactStillsOfOtherFrameRates)
 {
     for (Fixture fixture : {Fixture::ntsc, Fixture::variableFrameRate, Fixture::hevc10, Fixture::oddSize}) {
         SCOPED_TRACE(static_cast<int>(fixture));
-        testing::MovieSpec spec = MediaFixtures::spec(fixture);
+        testing::MovieRecipe spec = MediaFixtures::spec(fixture);
         std::vector<MediaTime> times;
         std::vector<int> frames;
         for (int frame : {spec.frameCount - 1, 3, 17, 16, spec.frameCount / 2}) {

@@ -70,7 +70,7 @@ protected:
 
     void SetUp() override
     {
-        kit::testing::MovieSpec spec;
+        kit::testing::MovieRecipe spec;
         spec.width = 64;
         spec.height = 36;
         spec.frameCount = 6;

@@ -28,7 +28,7 @@ using kit::testing::Fixture;
 using kit::testing::MediaFixtures;
 
 // A movie of the test's own, written once per process.
-std::string fixtureMovie(const std::string& name, const kit::testing::MovieSpec& spec)
+std::string fixtureMovie(const std::string& name, const kit::testing::MovieRecipe& spec)
 {
     std::string path = MediaFixtures::directory() + "/" + name;
     if (!fs::exists(path)) {

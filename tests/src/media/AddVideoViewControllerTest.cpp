@@ -154,6 +154,10 @@ TEST(AddVideoViewControllerTest, GoingBackLeavesThePanelReadyForAnotherPick)
     ASSERT_TRUE(dynamic_cast<AddTimestampsViewController*>(media.top()));
     auto firstCopy = media.screen->videoURL;
 
+    // The golfer closes the hole-marking screen's instruction card before going back.
+    if (media.navigation->presentedViewController())
+        media.navigation->dismiss(false);
+    harness.advance(1);
     media.navigation->popViewController(true);
     harness.advance(1);
     ASSERT_EQ(media.top(), media.screen.get());

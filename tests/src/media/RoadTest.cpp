@@ -33,7 +33,7 @@ const std::string& roundMovie()
 {
     static const std::string path = [] {
         std::string file = MediaFixtures::directory() + "/round-of-three.mov";
-        kit::testing::MovieSpec spec;
+        kit::testing::MovieRecipe spec;
         spec.frameCount = 150;
         auto written = kit::testing::writeFixtureMovie(file, spec);
         EXPECT_TRUE(written.ok());

@@ -1,4 +1,4 @@
-#include "kit/testing/media/MovieSpec.h"
+#include "kit/testing/media/MovieRecipe.h"
 
 namespace kit::testing {
 
@@ -9,7 +9,7 @@ constexpr int variableDurations[] = {20, 10, 30};
 
 } // namespace
 
-MediaTime MovieSpec::frameTime(int index) const
+MediaTime MovieRecipe::frameTime(int index) const
 {
     if (!variableFrameRate)
         return MediaTime::make(static_cast<int64_t>(index) * frameRateDenominator, frameRateNumerator);

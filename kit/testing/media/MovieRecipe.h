@@ -8,7 +8,7 @@ enum class FixtureCodec { h264, hevc10 };
 enum class FixtureColor { bt709, pq, hlg };
 
 // What a synthetic test movie holds. Every frame paints its own number (see FrameNumber.h).
-struct MovieSpec {
+struct MovieRecipe {
     int width = 320;
     int height = 180;
     int frameRateNumerator = 30;
