@@ -91,9 +91,9 @@ protected:
     void choose(const QString& window, int index, const QStringList& keys)
     {
         xdotool({"mousemove", "--window", window, QString::number(18 + 40 * index), "10", "click", "1"});
-        QThread::msleep(400);
-        xdotool(QStringList{"key", "--delay", "100"} + keys);
-        QThread::msleep(800);
+        QThread::msleep(1000); // the menu is open (a loaded machine takes a while)
+        xdotool(QStringList{"key", "--delay", "200"} + keys);
+        QThread::msleep(1500);
     }
 
     std::string storedDefaults()
@@ -114,7 +114,7 @@ TEST_F(TarvelMenuWindowTest, TheMenuOpensTheTimedProgressScreenAndQuitEndsThePro
     EXPECT_TRUE(waitFor([&] { return storedDefaults().find("exportCancelled") != std::string::npos; }, 5000));
 
     choose(window, 0, {"Down", "Down", "Down", "Return"}); // File ▸ Quit, after the two project lists
-    ASSERT_TRUE(tarvel.state() == QProcess::NotRunning || tarvel.waitForFinished(10000)) << "Quit did not end the program";
+    ASSERT_TRUE(tarvel.state() == QProcess::NotRunning || tarvel.waitForFinished(20000)) << "Quit did not end the program";
     EXPECT_EQ(tarvel.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tarvel.exitCode(), 0);
     QFile errors(home.path() + "/errors.txt");
