@@ -62,7 +62,12 @@ LayoutConstraint::LayoutConstraint(const LayoutAnchor& first, LayoutRelation rel
         second_ = *second;
 }
 
-LayoutConstraint::~LayoutConstraint() = default;
+// The engine keeps plain pointers to the constraints it solves; one that goes away takes itself out.
+LayoutConstraint::~LayoutConstraint()
+{
+    if (engine_ && engine_->engine)
+        engine_->engine->removeConstraint(*this);
+}
 
 LayoutItem* LayoutConstraint::firstItem() const { return first_.item(); }
 

@@ -168,7 +168,7 @@ void LayoutEngine::refreshItemConstraints(LayoutItem& item)
     changed();
 }
 
-bool LayoutEngine::addRequired(const layout::Constraint& constraint, const std::string& what)
+bool LayoutEngine::addOrReport(const layout::Constraint& constraint, const std::string& what)
 {
     auto result = solver_.addConstraint(constraint);
     if (!result.ok()) {
@@ -189,7 +189,7 @@ void LayoutEngine::addFrameConstraints(View& view)
     const char* names[] = {"minX", "minY", "width", "height"};
     for (int i = 0; i < 4; ++i) {
         auto constraint = Expression(*values[i].first) == Expression(values[i].second);
-        if (addRequired(constraint, "<autoresizing " + view.layoutDescription() + "." + names[i] + " == " +
+        if (addOrReport(constraint, "<autoresizing " + view.layoutDescription() + "." + names[i] + " == " +
                                         std::to_string(values[i].second) + ">"))
             state.frameConstraints.push_back(constraint);
     }
@@ -227,8 +227,7 @@ void LayoutEngine::addIntrinsicConstraints(View& view)
         auto resist = (Expression(variable) >= Expression(value)) | contentSizeStrength(compression);
         std::string what = "<intrinsic " + view.layoutDescription() + "." + name + " " + std::to_string(value) + ">";
         for (const auto& constraint : {hug, resist}) {
-            if (constraint.strength() >= layout::strength::required ? addRequired(constraint, what)
-                                                                      : solver_.addConstraint(constraint).ok())
+            if (addOrReport(constraint, what))
                 state.intrinsicConstraints.push_back(constraint);
         }
     };
@@ -323,7 +322,7 @@ void LayoutEngine::install(LayoutConstraint& constraint)
             link->solverConstraint = solverConstraint;
         else
             conflicting_.push_back(&constraint);
-    } else if (solver_.addConstraint(solverConstraint).ok()) {
+    } else if (addOrReport(solverConstraint, constraint.description())) {
         link->solverConstraint = solverConstraint;
     }
     changed();
@@ -422,7 +421,7 @@ void LayoutEngine::retryConflictingConstraints()
         if (!link || link->engine != this || link->solverConstraint)
             continue;
         auto solverConstraint = solverConstraintOf(*constraint);
-        if (addRequired(solverConstraint, constraint->description()))
+        if (addOrReport(solverConstraint, constraint->description()))
             link->solverConstraint = solverConstraint;
         needsSolve_ = true;
     }

@@ -67,7 +67,8 @@ private:
     void addIntrinsicConstraints(View& view);
     void deferIntrinsicConstraints(View& view);
     void addPendingIntrinsicConstraints();
-    bool addRequired(const layout::Constraint& constraint, const std::string& what);
+    // Adds to the solver, or says on the console which constraint it could not keep.
+    bool addOrReport(const layout::Constraint& constraint, const std::string& what);
     void solveIfNeeded();
     void runConstraintUpdates();
     void retryConflictingConstraints();

@@ -521,3 +521,46 @@ TEST_F(LayoutTest, AnchorsOfViewsWithoutACommonAncestorCannotBeActivated)
 }
 
 } // namespace
+
+TEST_F(LayoutTest, AConstraintTheSolverCannotKeepIsReportedOnceWhateverItsPriority)
+{
+    for (double priority : {LayoutPriority::required, LayoutPriority::defaultHigh}) {
+        auto box = constrainedView();
+        root.addSubview(box);
+        auto width = box->widthAnchor().constraintEqualToConstant(std::nan(""));
+        width->setPriority(priority);
+        width->identifier = "notANumber" + std::to_string(int(priority));
+        LayoutConstraint::activate({width, box->heightAnchor().constraintEqualToConstant(10)});
+        EXPECT_EQ(frameOf(*box).height(), 10);
+        harness.runPending();
+        auto lines = harness.consoleLines();
+        auto reports = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find("Unable to simultaneously satisfy constraints") != std::string::npos &&
+                   line.find(width->identifier) != std::string::npos;
+        });
+        EXPECT_EQ(reports, 1) << "priority " << priority;
+        box->removeFromSuperview();
+    }
+}
+
+// The engine keeps plain pointers to its constraints: one dropped while the engine still solves it
+// (here an engine of a tree outside any window, which nobody tells of the removal) must leave it.
+TEST(LayoutEngineTest, AConstraintDestroyedWhileSolvedLeavesTheEngine)
+{
+    View root;
+    root.setFrame({0, 0, 100, 100});
+    auto box = constrainedView();
+    root.addSubview(box);
+    auto width = box->widthAnchor().constraintEqualToConstant(40);
+    width->setActive(true);
+    LayoutEngine engine(root, 1);
+    engine.attach(root);
+    EXPECT_EQ(engine.frameFor(*box).width(), 40);
+
+    box->removeConstraint(width);
+    width.reset();
+    auto wider = box->widthAnchor().constraintEqualToConstant(60);
+    box->addConstraint(wider);
+    engine.addConstraint(*wider);
+    EXPECT_EQ(engine.frameFor(*box).width(), 60);
+}
