@@ -72,15 +72,18 @@ void contactDeveloper(kit::ViewController& screen, const std::string& supportAdd
 void showContactOptions(kit::ViewController& screen, const std::string& supportAddress)
 {
     auto alert = kit::AlertController::make("Contact Developer", "", kit::AlertController::Style::alert);
-    // The actions run after the alert has gone; the screen stays until then.
-    auto shared = screen.sharedController();
+    // The screen presents the alert, so the actions hold it weakly: held strongly, an alert still up
+    // when the screen goes would keep both alive for ever.
+    std::weak_ptr<kit::ViewController> weakScreen = screen.sharedController();
     alert->addAction(kit::AlertAction::make("Open Email App", kit::AlertAction::Style::defaultStyle,
-                                            [shared, supportAddress](kit::AlertAction&) {
-                                                openMailApp(*shared, supportAddress);
+                                            [weakScreen, supportAddress](kit::AlertAction&) {
+                                                if (auto shown = weakScreen.lock())
+                                                    openMailApp(*shown, supportAddress);
                                             }));
     alert->addAction(kit::AlertAction::make("Copy Email Address", kit::AlertAction::Style::defaultStyle,
-                                            [shared, supportAddress](kit::AlertAction&) {
-                                                copyEmailAddress(*shared, supportAddress);
+                                            [weakScreen, supportAddress](kit::AlertAction&) {
+                                                if (auto shown = weakScreen.lock())
+                                                    copyEmailAddress(*shown, supportAddress);
                                             }));
     alert->addAction(kit::AlertAction::make("Cancel", kit::AlertAction::Style::cancel));
     screen.present(alert, true);
