@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -50,6 +51,8 @@ protected:
         environment.insert("DISPLAY", display);
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("QT_SCALE_FACTOR", "1");
+        // Under the address sanitizer the program's leak check skips what the system libraries keep.
+        environment.insert("LSAN_OPTIONS", "suppressions=" + QDir::currentPath() + "/tests/leak-sanitizer.supp:print_suppressions=0");
     }
     void TearDown() override
     {
@@ -119,7 +122,8 @@ TEST_F(TarvelMenuWindowTest, TheMenuOpensTheTimedProgressScreenAndQuitEndsThePro
     EXPECT_EQ(tarvel.exitCode(), 0);
     QFile errors(home.path() + "/errors.txt");
     ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(errors.readAll().isEmpty());
+    QByteArray said = errors.readAll();
+    EXPECT_TRUE(said.isEmpty()) << said.toStdString();
 }
 
 } // namespace
