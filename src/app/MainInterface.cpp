@@ -8,7 +8,9 @@
 #include "src/settings/AppearanceSettingsViewController.h"
 #include "src/settings/SettingsViewController.h"
 #include "src/ui/BlurEffectView.h"
+#include "src/ui/CustomCollectionView.h"
 #include "src/ui/CustomScrollView.h"
+#include "src/ui/CustomTableView.h"
 #include "src/ui/PushBothToLeftSegue.h"
 
 namespace tarvel {
@@ -109,6 +111,8 @@ void registerInterfaceClasses()
     kit::RuntimeClasses::registerController<SettingsViewController>("SettingsViewController");
     kit::RuntimeClasses::registerView<BlurEffectView>("BlurEffectView");
     kit::RuntimeClasses::registerView<CustomScrollView>("CustomScrollView");
+    kit::RuntimeClasses::registerView<CustomCollectionView>("CustomCollectionView");
+    kit::RuntimeClasses::registerView<CustomTableView>("CustomTableView");
     kit::RuntimeClasses::registerSegue<PushBothToLeftSegue>("PushBothToLeftSegue");
 }
 

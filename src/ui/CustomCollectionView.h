@@ -1,16 +1,16 @@
 #pragma once
 
 #include "kit/ui/CollectionView.h"
+#include "src/ui/ImmediateTouchContainer.h"
 
 namespace tarvel {
 
-// A collection view whose controls answer at once: from the first time a scroll meets a touched view, it
-// stops holding touches back, and a drag that begins on a control still scrolls.
-class CustomCollectionView : public kit::CollectionView {
+class CustomCollectionView : public ImmediateTouchContainer<kit::CollectionView> {
 public:
-    using kit::CollectionView::CollectionView;
+    using ImmediateTouchContainer::ImmediateTouchContainer;
+    // Made by name from the interface description, before it has a frame.
+    CustomCollectionView() : ImmediateTouchContainer(kit::Rect{}) {}
 
-    bool touchesShouldCancelInContentView(kit::View* view) override;
     std::string typeName() const override { return "CustomCollectionView"; }
 };
 

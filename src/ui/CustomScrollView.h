@@ -1,16 +1,14 @@
 #pragma once
 
 #include "kit/ui/ScrollView.h"
+#include "src/ui/ImmediateTouchContainer.h"
 
 namespace tarvel {
 
-// A scroll view whose controls answer at once: from the first time a scroll meets a touched view, it
-// stops holding touches back, and a drag that begins on a control still scrolls.
-class CustomScrollView : public kit::ScrollView {
+class CustomScrollView : public ImmediateTouchContainer<kit::ScrollView> {
 public:
-    using kit::ScrollView::ScrollView;
+    using ImmediateTouchContainer::ImmediateTouchContainer;
 
-    bool touchesShouldCancelInContentView(kit::View* view) override;
     std::string typeName() const override { return "CustomScrollView"; }
 };
 

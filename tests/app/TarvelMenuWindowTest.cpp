@@ -1,102 +1,169 @@
+#include "kit/testing/Harness.h"
+#include "src/app/StandAloneScreens.h"
+#include "tests/app/ProgramSession.h"
+#include "tests/src/scorecard/EditorTestSupport.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
+#include <map>
 
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
+using tarvel::testing::stopProcess;
+using tarvel::testing::waitFor;
+
+constexpr int contentHeight = 1000; // below the menu bar, the window holds the screens at their own size
+
+// The entries in the order the test opens them: each screen is shown over the one before, as in the
+// program, so that the harness's pictures show what the window should.
+struct MenuEntry {
+    const char* scene;
+    int menuIndex; // the menu's place in the bar: "File", then "View"
+    QStringList keys;
+};
+const std::vector<MenuEntry> entries{
+    {"MyProjects", 0, {"Down", "Return"}},
+    {"SavedScorecards", 0, {"Down", "Down", "Return"}},
+    {"Appearance", 1, {"Down", "Return"}},
+};
+
+QImage harnessPicture(kit::Harness& harness)
 {
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
-        if (condition())
-            return true;
-        QThread::msleep(20);
+    QString path = QDir::temp().filePath(QString("tarvel-menu-expected-%1.png").arg(QCoreApplication::applicationPid()));
+    EXPECT_TRUE(harness.screenshot(path.toStdString()).ok());
+    QImage picture(path);
+    QFile::remove(path);
+    // The harness draws at the display's scale; the window under test is at one point per pixel.
+    return picture.scaled(picture.size() / harness.profile().scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// What each screen looks like on the desktop, drawn by the harness: the editor first, then each entry's
+// screen over the ones before it.
+std::map<std::string, QImage> expectedPictures()
+{
+    kit::Harness harness(kit::DeviceProfile::desktop(1));
+    tarvel::testing::LaunchedEditor app(harness);
+    std::map<std::string, QImage> pictures{{"Editor", harnessPicture(harness)}};
+    for (const MenuEntry& entry : entries) {
+        tarvel::openStandAloneScreen(entry.scene);
+        harness.advance(1); // past the presentation
+        pictures[entry.scene] = harnessPicture(harness);
     }
-    return condition();
+    return pictures;
+}
+
+// How far apart two pictures of the same size are: the mean of their channels' differences, 0 to 255.
+double difference(const QImage& one, const QImage& other)
+{
+    if (one.size() != other.size())
+        return 255;
+    double total = 0;
+    long counted = 0;
+    for (int y = 0; y < one.height(); y += 2) {
+        for (int x = 0; x < one.width(); x += 2) {
+            QRgb a = one.pixel(x, y), b = other.pixel(x, y);
+            total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            counted += 3;
+        }
+    }
+    return total / counted;
+}
+
+std::string nearest(const QImage& picture, const std::map<std::string, QImage>& candidates)
+{
+    std::string best;
+    double bestDifference = 256;
+    for (const auto& [name, candidate] : candidates) {
+        double d = difference(picture, candidate);
+        if (d < bestDifference) {
+            best = name;
+            bestDifference = d;
+        }
+    }
+    return best;
 }
 
 // The built program in an X display of its own (Xvfb), its menu bar driven with xdotool as a user would:
-// a click on a menu's title, then the keyboard.
+// a click on a menu's title, then the keyboard. Nothing is timed: each step waits for what the display
+// shows.
 class TarvelMenuWindowTest : public ::testing::Test {
 protected:
-    QTemporaryDir home;
-    QString display;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QProcess server;
+    tarvel::testing::ProgramHome home;
+    tarvel::testing::XDisplay display;
     QProcess tarvel;
+    QString window;
 
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
-            GTEST_FAIL() << "Xvfb and xdotool are needed (scripts/setup installs them)";
-        server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1000x1200x24", "-nolisten", "tcp"});
-        ASSERT_TRUE(server.waitForStarted(5000));
-        ASSERT_TRUE(waitFor([&] { return server.canReadLine() || server.waitForReadyRead(50); }));
-        display = ":" + QString::fromUtf8(server.readLine()).trimmed();
-        QString runtime = home.path() + "/runtime";
-        std::filesystem::create_directories(runtime.toStdString());
-        std::filesystem::permissions(runtime.toStdString(), std::filesystem::perms::owner_all);
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_CONFIG_HOME", home.path() + "/.config");
-        environment.insert("XDG_CACHE_HOME", home.path() + "/.cache");
-        environment.insert("XDG_RUNTIME_DIR", runtime);
-        environment.insert("DISPLAY", display);
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("QT_SCALE_FACTOR", "1");
+        QString failure = display.start();
+        if (!failure.isEmpty())
+            GTEST_FAIL() << failure.toStdString();
+        display.useIn(home.environment);
         // Under the address sanitizer the program's leak check skips what the system libraries keep.
-        environment.insert("LSAN_OPTIONS", "suppressions=" + QDir::currentPath() + "/tests/leak-sanitizer.supp:print_suppressions=0");
+        home.environment.insert("LSAN_OPTIONS",
+                                "suppressions=" + QDir::currentPath() + "/tests/leak-sanitizer.supp:print_suppressions=0");
     }
-    void TearDown() override
-    {
-        for (QProcess* process : {&tarvel, &server}) {
-            if (process->state() == QProcess::NotRunning)
-                continue;
-            process->terminate();
-            if (!process->waitForFinished(5000))
-                process->kill();
-            process->waitForFinished(5000);
-        }
-    }
+    void TearDown() override { stopProcess(tarvel); }
 
-    QString xdotool(const QStringList& arguments)
+    void startTarvel()
     {
-        QProcess tool;
-        QProcessEnvironment toolEnvironment = QProcessEnvironment::systemEnvironment();
-        toolEnvironment.insert("DISPLAY", display);
-        tool.setProcessEnvironment(toolEnvironment);
-        tool.start("xdotool", arguments);
-        EXPECT_TRUE(tool.waitForFinished(10000));
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
-
-    QString startTarvel()
-    {
-        tarvel.setProcessEnvironment(environment);
+        tarvel.setProcessEnvironment(home.environment);
         // Nothing reads the pipes while the test waits; a full one would hold the program up.
         tarvel.setStandardOutputFile(QProcess::nullDevice());
         tarvel.setStandardErrorFile(home.path() + "/errors.txt");
         tarvel.start(TARVEL_EXECUTABLE, {});
-        EXPECT_TRUE(tarvel.waitForStarted(5000));
-        QString window = xdotool({"search", "--sync", "--name", "^Tarvel$"}).section('\n', 0, 0);
-        QThread::msleep(1500); // the scene becomes active and the first picture is up
-        return window;
+        ASSERT_TRUE(tarvel.waitForStarted(5000));
+        waitFor([&] {
+            window = display.xdotool({"search", "--onlyvisible", "--name", "^Tarvel$"}).section('\n', 0, 0);
+            return !window.isEmpty() || tarvel.state() == QProcess::NotRunning;
+        }, 60000);
+        ASSERT_FALSE(window.isEmpty()) << "the window did not show: " << errorsSaid();
     }
 
-    // Opens the menu whose title is the `index`th in the bar and moves to an entry with the keys given.
-    void choose(const QString& window, int index, const QStringList& keys)
+    bool menuIsOpen()
     {
-        xdotool({"mousemove", "--window", window, QString::number(18 + 40 * index), "10", "click", "1"});
-        QThread::msleep(1000); // the menu is open (a loaded machine takes a while)
-        xdotool(QStringList{"key", "--delay", "200"} + keys);
-        QThread::msleep(1500);
+        return tarvel.state() == QProcess::Running && display.visibleWindowsOf(tarvel).size() > 1;
+    }
+
+    // Opens the `index`th menu of the bar and goes to an entry with the keys given. A click that comes
+    // before the window takes input is lost, so the click is repeated until the menu shows.
+    void choose(int index, const QStringList& keys)
+    {
+        for (int attempt = 0; attempt < 5 && !menuIsOpen(); ++attempt) {
+            display.xdotool({"mousemove", "--window", window, QString::number(18 + 40 * index), "10", "click", "1"});
+            waitFor([&] { return menuIsOpen(); }, 10000);
+        }
+        ASSERT_TRUE(menuIsOpen()) << "the menu did not open";
+        QThread::msleep(200); // the menu has taken the keyboard once it shows
+        display.xdotool(QStringList{"key", "--delay", "150"} + keys);
+        ASSERT_TRUE(waitFor([&] { return !menuIsOpen(); }, 20000))
+            << "the menu did not close";
+    }
+
+    // Whether the screens' part of the window, below the menu bar, comes to look most like `scene`'s
+    // picture: pictures taken while a presentation slides in are passed over.
+    bool comesToShow(const std::string& scene, const std::map<std::string, QImage>& expected)
+    {
+        std::string shown;
+        bool showed = waitFor([&] {
+            QImage picture = display.grab(window).convertToFormat(QImage::Format_RGB32);
+            shown = nearest(picture.copy(0, picture.height() - contentHeight, picture.width(), contentHeight), expected);
+            return shown == scene;
+        }, 20000);
+        EXPECT_TRUE(showed) << "the window shows " << shown << ", not " << scene;
+        return showed;
+    }
+
+    std::string errorsSaid()
+    {
+        QFile errors(home.path() + "/errors.txt");
+        return errors.open(QIODevice::ReadOnly) ? errors.readAll().toStdString() : std::string();
     }
 
     std::string storedDefaults()
@@ -106,24 +173,28 @@ protected:
     }
 };
 
-TEST_F(TarvelMenuWindowTest, TheMenuOpensTheTimedProgressScreenAndQuitEndsTheProgramCleanly)
+TEST_F(TarvelMenuWindowTest, EachEntryOpensItsScreenAndQuitEndsTheProgramCleanly)
 {
-    QString window = startTarvel();
-    ASSERT_FALSE(window.isEmpty());
+    std::map<std::string, QImage> expected = expectedPictures();
+    ASSERT_NO_FATAL_FAILURE(startTarvel());
+    comesToShow("Editor", expected);
     EXPECT_EQ(storedDefaults().find("exportCancelled"), std::string::npos);
 
-    choose(window, 1, {"Down", "Down", "Return"}); // View ▸ Timed Progress, after Appearance
-    // The screen clears its flags as it loads.
-    EXPECT_TRUE(waitFor([&] { return storedDefaults().find("exportCancelled") != std::string::npos; }, 5000));
+    for (const MenuEntry& entry : entries) {
+        ASSERT_NO_FATAL_FAILURE(choose(entry.menuIndex, entry.keys));
+        comesToShow(entry.scene, expected);
+    }
+    // The timed progress screen closes by itself once its bar is full, 2 s after it opens: sooner than a
+    // loaded machine may take a picture of it. The flags it clears as it loads show that it opened.
+    ASSERT_NO_FATAL_FAILURE(choose(1, {"Down", "Down", "Return"}));
+    EXPECT_TRUE(waitFor([&] { return storedDefaults().find("exportCancelled") != std::string::npos; }, 20000));
+    comesToShow("Appearance", expected);
 
-    choose(window, 0, {"Down", "Down", "Down", "Return"}); // File ▸ Quit, after the two project lists
-    ASSERT_TRUE(tarvel.state() == QProcess::NotRunning || tarvel.waitForFinished(20000)) << "Quit did not end the program";
+    ASSERT_NO_FATAL_FAILURE(choose(0, {"Down", "Down", "Down", "Return"})); // "Quit", after the two project lists
+    ASSERT_TRUE(tarvel.state() == QProcess::NotRunning || tarvel.waitForFinished(30000)) << "Quit did not end the program";
     EXPECT_EQ(tarvel.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tarvel.exitCode(), 0);
-    QFile errors(home.path() + "/errors.txt");
-    ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
-    QByteArray said = errors.readAll();
-    EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    EXPECT_EQ(errorsSaid(), "");
 }
 
 } // namespace

@@ -1,50 +1,31 @@
+#include "tests/app/ProgramSession.h"
+
+#include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace {
 
 // The built program, started as a user would: its own home, config, cache and runtime folders.
 class TarvelProcessTest : public ::testing::Test {
 protected:
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    tarvel::testing::ProgramHome home;
     std::vector<std::unique_ptr<QProcess>> running;
 
-    TarvelProcessTest()
-    {
-        QString runtime = home.path() + "/runtime";
-        std::filesystem::create_directories(runtime.toStdString());
-        std::filesystem::permissions(runtime.toStdString(), std::filesystem::perms::owner_all);
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_CONFIG_HOME", home.path() + "/.config");
-        environment.insert("XDG_CACHE_HOME", home.path() + "/.cache");
-        environment.insert("XDG_RUNTIME_DIR", runtime);
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-    }
     ~TarvelProcessTest() override
     {
-        for (auto& process : running) {
-            process->terminate();
-            if (!process->waitForFinished(5000))
-                process->kill();
-            process->waitForFinished(5000);
-        }
+        for (auto& process : running)
+            tarvel::testing::stopProcess(*process);
     }
-
-    QString socketPath() const { return environment.value("XDG_RUNTIME_DIR") + "/tarvel.instance"; }
 
     QProcess& start(const QStringList& arguments)
     {
         running.push_back(std::make_unique<QProcess>());
         QProcess& process = *running.back();
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(home.environment);
         process.start(TARVEL_EXECUTABLE, arguments);
         EXPECT_TRUE(process.waitForStarted(5000));
         return process;
@@ -71,9 +52,9 @@ protected:
 
 TEST_F(TarvelProcessTest, WithoutADisplayItSaysSoAndExitsWithAnError)
 {
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    environment.remove("QT_QPA_PLATFORM");
+    home.environment.remove("DISPLAY");
+    home.environment.remove("WAYLAND_DISPLAY");
+    home.environment.remove("QT_QPA_PLATFORM");
     Finished result = run({});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.errors.find("Tarvel needs a graphical display (X11 or Wayland); none was found."), std::string::npos)
@@ -94,15 +75,15 @@ TEST_F(TarvelProcessTest, OpensItsWindowShowsTheRootScreenAndQuitsWhenItCloses)
     EXPECT_LT(picture.pixelColor(5, 500).lightness(), 60);
     QColor button = picture.pixelColor(400, 1000 - 16 - 10);
     EXPECT_GT(button.green(), button.red() + 40) << "the Continue button is missing from the bottom of the window";
-    EXPECT_FALSE(QFile::exists(socketPath())) << "the instance socket outlived the instance";
+    EXPECT_FALSE(QFile::exists(home.socketPath())) << "the instance socket outlived the instance";
 }
 
 TEST_F(TarvelProcessTest, ALaterLaunchHandsItsQuickActionToTheRunningInstanceAndEnds)
 {
     QProcess& first = start({});
-    for (int i = 0; i < 1000 && !QFile::exists(socketPath()); ++i)
+    for (int i = 0; i < 1000 && !QFile::exists(home.socketPath()); ++i)
         QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(socketPath())) << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::exists(home.socketPath())) << first.readAllStandardError().toStdString();
 
     Finished withAction = run({"--shortcut", "FeedbackAction"}, 10000);
     EXPECT_EQ(withAction.status, 0) << withAction.errors;

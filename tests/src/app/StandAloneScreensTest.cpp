@@ -2,6 +2,8 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/MainMenu.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/RuntimeClasses.h"
+#include "src/app/MainInterface.h"
 #include "src/app/StandAloneScreens.h"
 #include "src/export/LoaderViewController.h"
 #include "src/projects/SavedCoursesViewController.h"
@@ -118,6 +120,20 @@ TEST_F(StandAloneScreensTest, CancellingTheTimedProgressOverSavedScorecardsAddsA
         EXPECT_EQ(shownScreen(harness.topViewController()), saved) << "back on Saved Scorecards";
         ASSERT_EQ(saved->data.size(), before + cancel);
         EXPECT_EQ(saved->data.back(), "?");
+    }
+}
+
+// The interface description names the containers by class: each name makes its own class.
+TEST(InterfaceClassesTest, TheContainersAreMadeByTheirNames)
+{
+    tarvel::registerInterfaceClasses();
+    for (const std::string name : {"CustomScrollView", "CustomCollectionView", "CustomTableView", "BlurEffectView"}) {
+        SCOPED_TRACE(name);
+        auto make = kit::RuntimeClasses::view(name);
+        ASSERT_TRUE(make);
+        auto view = make();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->typeName(), name);
     }
 }
 

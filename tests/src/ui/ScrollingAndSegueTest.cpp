@@ -2,12 +2,16 @@
 #include "kit/testing/Harness.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/TableViewCell.h"
 #include "kit/ui/ViewController.h"
 #include "src/ui/CustomCollectionView.h"
 #include "src/ui/CustomScrollView.h"
+#include "src/ui/CustomTableView.h"
 #include "src/ui/PushBothToLeftSegue.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kit;
 
@@ -60,19 +64,56 @@ TEST_F(CustomScrollViewTest, ViewsThatAreNotControlsGiveTheirTouchToTheScroll)
     EXPECT_TRUE(scroll->touchesShouldCancelInContentView(first.get()));
 }
 
-// The grid's own container behaves as the scroll view does: a drag from a tile's button scrolls, and
-// from then on buttons in tiles answer at once.
+// A button inside the container's cells, found again after a scroll (cells are reused).
+using ButtonAt = std::function<std::shared_ptr<Button>(int item)>;
+
+// The table's and the grid's containers behave as the scroll view does: a drag from a cell's button
+// scrolls, and from then on buttons in cells answer at once.
+void expectDragFromAButtonScrollsThenButtonsAnswerAtOnce(Harness& harness, ScrollView& container, const ButtonAt& button)
+{
+    harness.touchDown(*button(0));
+    harness.advance(0.2);
+    ASSERT_TRUE(button(0)->isHighlighted());
+    Point from = harness.centerOf(*button(0));
+    for (int step = 1; step <= 4; ++step)
+        harness.touchMove({from.x, from.y - 20.0 * step});
+    harness.touchUp();
+    EXPECT_GT(container.contentOffset().y, 0);
+    EXPECT_FALSE(container.delaysContentTouches());
+
+    harness.touchDown(*button(4));
+    EXPECT_TRUE(button(4)->isHighlighted());
+    harness.touchUp();
+}
+
+std::shared_ptr<Button> makeCellButton(View& contentView)
+{
+    if (contentView.subviews().empty()) {
+        auto button = std::make_shared<Button>();
+        button->setFrame({10, 10, 100, 60});
+        contentView.addSubview(button);
+    }
+    return std::static_pointer_cast<Button>(contentView.subviews()[0]);
+}
+
 class ButtonTiles : public CollectionViewDataSource, public std::enable_shared_from_this<ButtonTiles> {
 public:
     int collectionViewNumberOfItemsInSection(CollectionView&, int) override { return 40; }
     std::shared_ptr<CollectionViewCell> collectionViewCellForItemAt(CollectionView& view, IndexPath indexPath) override
     {
         auto cell = view.dequeueReusableCell("Cell", indexPath);
-        if (cell->contentView().subviews().empty()) {
-            auto button = std::make_shared<Button>();
-            button->setFrame({10, 10, 100, 60});
-            cell->contentView().addSubview(button);
-        }
+        makeCellButton(cell->contentView());
+        return cell;
+    }
+};
+
+class ButtonRows : public TableViewDataSource {
+public:
+    int tableViewNumberOfRowsInSection(TableView&, int) override { return 40; }
+    std::shared_ptr<TableViewCell> tableViewCellForRowAt(TableView&, IndexPath) override
+    {
+        auto cell = std::make_shared<TableViewCell>();
+        makeCellButton(cell->contentView());
         return cell;
     }
 };
@@ -90,23 +131,25 @@ TEST(CustomCollectionViewTest, DragStartingOnAButtonScrollsAndLaterTouchesReachB
     grid->setDataSource(tiles.get());
     window->rootViewController()->view()->addSubview(grid);
     window->layoutWindow();
-    auto button = [&](int item) {
-        return std::static_pointer_cast<Button>(grid->cellForItemAt(IndexPath::forItem(item))->contentView().subviews()[0]);
-    };
+    expectDragFromAButtonScrollsThenButtonsAnswerAtOnce(harness, *grid, [&](int item) {
+        return makeCellButton(grid->cellForItemAt(IndexPath::forItem(item))->contentView());
+    });
+}
 
-    harness.touchDown(*button(0));
-    harness.advance(0.2);
-    ASSERT_TRUE(button(0)->isHighlighted());
-    Point from = harness.centerOf(*button(0));
-    for (int step = 1; step <= 4; ++step)
-        harness.touchMove({from.x, from.y - 20.0 * step});
-    harness.touchUp();
-    EXPECT_GT(grid->contentOffset().y, 0);
-    EXPECT_FALSE(grid->delaysContentTouches());
-
-    harness.touchDown(*button(4));
-    EXPECT_TRUE(button(4)->isHighlighted());
-    harness.touchUp();
+TEST(CustomTableViewTest, DragStartingOnAButtonScrollsAndLaterTouchesReachButtonsAtOnce)
+{
+    Harness harness{DeviceProfile::phone()};
+    auto window = harness.makeWindow();
+    auto rows = std::make_shared<ButtonRows>();
+    auto table = std::make_shared<tarvel::CustomTableView>(Rect(0, 100, 390, 600));
+    table->setContentInsetAdjustmentBehavior(ScrollView::ContentInsetAdjustmentBehavior::never);
+    table->setRowHeight(80);
+    table->setDataSource(rows);
+    window->rootViewController()->view()->addSubview(table);
+    window->layoutWindow();
+    expectDragFromAButtonScrollsThenButtonsAnswerAtOnce(harness, *table, [&](int row) {
+        return makeCellButton(table->cellForRowAt(IndexPath{0, row})->contentView());
+    });
 }
 
 TEST(PushBothToLeftSegueTest, BothScreensSlideLeftThenTheDestinationIsPresented)
