@@ -37,9 +37,17 @@ int64_t frameCountCovering(const MediaTime& duration, const MediaTime& frameDura
                           static_cast<int64_t>(duration.timescale) * frameDuration.value, AV_ROUND_UP);
 }
 
+// Composited pictures waiting for x264. With two processors x264 keeps both busy and one more picture
+// than it takes at a time is enough. With more, x264's frame threads finish in bursts and take several
+// pictures at once: a deeper queue has them ready, for a few more pictures' memory.
+size_t outputPictureQueueDepth()
+{
+    return activeProcessorCount() <= 2 ? 2 : 4;
+}
+
 } // namespace
 
-ExportPipeline::ExportPipeline(ExportPlan plan) : plan_(std::move(plan)) {}
+ExportPipeline::ExportPipeline(ExportPlan plan) : plan_(std::move(plan)), outputPictures_(outputPictureQueueDepth()) {}
 
 ExportPipeline::~ExportPipeline() = default;
 
@@ -53,6 +61,7 @@ void ExportPipeline::fail(const Error& error)
     stopped_ = true;
     sourcePictures_.cancel();
     outputPictures_.cancel();
+    encodedPictures_.cancel();
     if (running_ && sound_)
         sound_->cancel();
     std::lock_guard lock(pacingMutex_);
@@ -79,12 +88,15 @@ Result<void> ExportPipeline::run()
     running_ = true;
     std::thread reader([this] { readVideo(); });
     std::thread compositor([this] { composite(); });
+    std::thread writer([this] { writeVideo(); });
     std::thread sound;
     if (plan_.hasAudio)
         sound = std::thread([this] { writeAudio(); });
 
     if (auto encoded = encodeVideo(); !encoded)
         fail(encoded.error());
+    encodedPictures_.finish();
+    writer.join();
     {
         std::lock_guard lock(pacingMutex_);
         videoFinished_ = true;
@@ -265,17 +277,10 @@ Result<void> ExportPipeline::compositeFrames()
 
 Result<void> ExportPipeline::encodeVideo()
 {
-    AVRational timeBase = encoder_->timeBase();
-    int64_t written = 0;
     PacketSink sink = [&](AVPacket* packet) -> Result<void> {
-        double seconds = packet->dts == AV_NOPTS_VALUE ? 0 : packet->dts * av_q2d(timeBase);
-        // Every output frame lasts one frame duration, the last one too.
-        packet->duration = 1;
-        if (auto result = file_->writePacket(packet, videoStream_, timeBase); !result)
-            return result;
-        ++written;
-        progress_ = std::min(0.999, static_cast<double>(written) / static_cast<double>(outputFrames_));
-        noteVideoWritten(seconds);
+        Packet encoded;
+        av_packet_move_ref(encoded.get(), packet);
+        encodedPictures_.push(std::move(encoded)); // refused only once the export has stopped
         return {};
     };
     while (auto picture = outputPictures_.pop()) {
@@ -287,6 +292,24 @@ Result<void> ExportPipeline::encodeVideo()
     if (stopped())
         return {};
     return encoder_->encode(nullptr, sink);
+}
+
+void ExportPipeline::writeVideo()
+{
+    AVRational timeBase = encoder_->timeBase();
+    int64_t written = 0;
+    while (auto packet = encodedPictures_.pop()) {
+        double seconds = (*packet)->dts == AV_NOPTS_VALUE ? 0 : (*packet)->dts * av_q2d(timeBase);
+        // Every output frame lasts one frame duration, the last one too.
+        (*packet)->duration = 1;
+        if (auto result = file_->writePacket(packet->get(), videoStream_, timeBase); !result) {
+            fail(result.error());
+            return;
+        }
+        ++written;
+        progress_ = std::min(0.999, static_cast<double>(written) / static_cast<double>(outputFrames_));
+        noteVideoWritten(seconds);
+    }
 }
 
 void ExportPipeline::noteVideoWritten(double seconds)

@@ -22,10 +22,11 @@ namespace kit::exporting {
 
 class SoundTrackWriter;
 
-// Writes the movie an export plan describes. Four stages run at once, joined by small bounded queues:
+// Writes the movie an export plan describes. Five stages run at once, joined by small bounded queues:
 // decoding (on the decoder's own threads), compositing (the picture placed in the render and the
-// layers drawn over it), encoding and writing (x264's threads) and, beside them, the sound (copied
-// packet by packet when it is AAC, encoded otherwise), kept about a second ahead of the picture.
+// layers drawn over it), encoding (x264's threads), writing the encoded pictures and, beside them, the
+// sound (copied packet by packet when it is AAC, encoded otherwise), kept about a second ahead of the
+// picture. The thread that hands pictures to x264 does nothing else: x264 waits on it for every frame.
 class ExportPipeline {
 public:
     explicit ExportPipeline(ExportPlan plan);
@@ -51,6 +52,7 @@ private:
     Result<void> compositeFrames();
     int pictureThreadCount(const FramePlacement& placement) const;
     Result<void> encodeVideo();
+    void writeVideo();
     void writeAudio();
     void waitForVideoToCatchUp(double audioSeconds);
     void noteVideoWritten(double seconds);
@@ -67,8 +69,10 @@ private:
     std::unique_ptr<SoundTrackWriter> sound_;
 
     BoundedQueue<SourcePicture> sourcePictures_{1};
-    // One picture more than x264 takes at a time, so that it never waits for the next one.
-    BoundedQueue<ffmpeg::Frame> outputPictures_{2};
+    BoundedQueue<ffmpeg::Frame> outputPictures_;
+    // Encoded pictures are small: a write that waits on the disk or on the sound's turn holds x264 back
+    // only once this many are waiting.
+    BoundedQueue<ffmpeg::Packet> encodedPictures_{8};
 
     std::atomic<double> progress_ = 0;
     std::atomic<bool> stopped_ = false;

@@ -141,14 +141,16 @@ void fillPlaneAround(PlaneRegion plane, int x, int y, int width, int height, uin
     int y0 = std::clamp(y, 0, plane.height), y1 = std::clamp(y + height, 0, plane.height);
     if (x1 <= x0 || y1 <= y0)
         x0 = x1 = y0 = y1 = 0;
-    for (int row = 0; row < plane.height; ++row) {
-        uint8_t* line = plane.data + static_cast<long>(row) * plane.stride;
-        if (row < y0 || row >= y1) {
-            std::memset(line, value, static_cast<size_t>(plane.width));
-            continue;
-        }
-        std::memset(line, value, static_cast<size_t>(x0));
-        std::memset(line + x1, value, static_cast<size_t>(plane.width - x1));
+    auto line = [&](int row) { return plane.data + static_cast<long>(row) * plane.stride; };
+    for (int row = 0; row < plane.height; ++row)
+        if (row < y0 || row >= y1)
+            std::memset(line(row), value, static_cast<size_t>(plane.width));
+    // A picture as wide as the render (the usual case) leaves nothing beside it on its rows.
+    if (x0 == 0 && x1 == plane.width)
+        return;
+    for (int row = y0; row < y1; ++row) {
+        std::memset(line(row), value, static_cast<size_t>(x0));
+        std::memset(line(row) + x1, value, static_cast<size_t>(plane.width - x1));
     }
 }
 

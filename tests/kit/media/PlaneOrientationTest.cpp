@@ -51,11 +51,27 @@ TEST(PlaneOrientationTest, EveryOrientationMovesEverySampleWhereItBelongs)
 
 TEST(PlaneOrientationTest, FillAroundLeavesTheInsideAlone)
 {
-    std::vector<uint8_t> plane(10 * 6, 7);
-    fillPlaneAround({plane.data(), 10, 10, 6}, 2, 1, 5, 3, 16);
-    for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 10; ++x)
-            EXPECT_EQ(plane[y * 10 + x], (x >= 2 && x < 7 && y >= 1 && y < 4) ? 7 : 16) << x << "," << y;
+    struct Case {
+        const char* name;
+        int x, y, width, height;
+    };
+    const Case cases[] = {
+        {"inside", 2, 1, 5, 3},
+        {"as wide as the plane", 0, 2, 10, 3},
+        {"wider than the plane", -3, 1, 20, 4},
+        {"the whole plane", 0, 0, 10, 6},
+        {"past the left edge", -2, 1, 5, 3},
+        {"outside", 12, 1, 5, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> plane(10 * 6, 7);
+        fillPlaneAround({plane.data(), 10, 10, 6}, c.x, c.y, c.width, c.height, 16);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 10; ++x) {
+                bool inside = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
+                EXPECT_EQ(plane[y * 10 + x], inside ? 7 : 16) << c.name << " at " << x << "," << y;
+            }
+    }
 }
 
 } // namespace
