@@ -209,13 +209,16 @@ inline std::shared_ptr<ExportViewController> openResolutionSheet(kit::Harness& h
     return std::dynamic_pointer_cast<ExportViewController>(presentedOver(screen));
 }
 
-// Taps the row of that index and "Export video".
-inline bool chooseResolution(kit::Harness& harness, ExportViewController& sheet, int resolution)
+// Taps the row of that index and "Export video"; `whenChosen` runs between the two.
+inline bool chooseResolution(kit::Harness& harness, ExportViewController& sheet, int resolution,
+                             const std::function<void()>& whenChosen = {})
 {
     auto rows = sheet.resolutionStack->arrangedSubviews();
     if (resolution < 0 || resolution >= static_cast<int>(rows.size()))
         return false;
     harness.tap(*rows[static_cast<size_t>(resolution)]);
+    if (whenChosen)
+        whenChosen();
     auto exportButton = harness.findViewWithText("Export video", sheet.view().get());
     if (!exportButton)
         return false;
@@ -247,8 +250,9 @@ struct ResultScreenExport {
     std::vector<std::string> newFiles;  // what appeared in the photo library
 };
 
-// The moments of an export the golfer sees, for a test that keeps a picture of each.
-enum class ExportMoment { resolutionSheet, progressCard, toast };
+// The moments of an export the golfer sees, for a test that keeps a picture of each: the sheet with the
+// resolution chosen, the progress card come in, the toast.
+enum class ExportMoment { resolutionChosen, progressCard, toast };
 
 // The whole export from the screen: the button, the sheet, the resolution, then waiting until the toast.
 inline ResultScreenExport exportFromResultScreen(kit::Harness& harness, FinalVideoViewController& screen, int resolution,
@@ -262,10 +266,7 @@ inline ResultScreenExport exportFromResultScreen(kit::Harness& harness, FinalVid
     };
     auto before = libraryFiles();
     auto sheet = openResolutionSheet(harness, screen);
-    if (!sheet)
-        return outcome;
-    tell(ExportMoment::resolutionSheet);
-    if (!chooseResolution(harness, *sheet, resolution))
+    if (!sheet || !chooseResolution(harness, *sheet, resolution, [&] { tell(ExportMoment::resolutionChosen); }))
         return outcome;
     outcome.ended = advanceUntil(
         harness,

@@ -125,7 +125,7 @@ public:
     {
         return tarvel::testing::exportFromResultScreen(harness_, result, resolution, 120, [&](ExportMoment moment) {
             switch (moment) {
-            case ExportMoment::resolutionSheet:
+            case ExportMoment::resolutionChosen:
                 EXPECT_TRUE(resolutionRowReads(result, resolution, rowTitle));
                 picture("resolution-sheet");
                 break;
