@@ -60,11 +60,9 @@ int frameShownAt(const kit::testing::DecodedMovie& movie, double seconds, const 
     size_t index = 0;
     while (index + 1 < movie.times.size() && movie.times[index + 1] <= seconds + 1e-6)
         ++index;
-    const kit::Rect& overlay = geometry.overlayFrame;
-    // The movie's layers count y from the bottom; the decoded picture from the top.
-    int row = static_cast<int>(render.height - (overlay.minY() + overlay.height() / 2));
-    return testing::frameShownInRow(movie.frames.at(index), row, static_cast<int>(overlay.minX()) + 2,
-                                    static_cast<int>(overlay.maxX()) - 2, holes);
+    kit::Rect overlay = testing::overlayInPicture(geometry, render);
+    return testing::frameShownInRow(movie.frames.at(index), static_cast<int>(overlay.midY()),
+                                    static_cast<int>(overlay.minX()) + 2, static_cast<int>(overlay.maxX()) - 2, holes);
 }
 
 TEST(ResultScreenExportTest, TheMovieLandsInTheLibraryWithFrameKFromTheKthHoleEnd)

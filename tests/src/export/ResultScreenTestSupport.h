@@ -13,6 +13,7 @@
 #include "src/app/ApplicationManifest.h"
 #include "src/export/ExportViewController.h"
 #include "src/export/FinalVideoViewController.h"
+#include "src/export/OverlayGeometry.h"
 
 #include <algorithm>
 #include <chrono>
@@ -52,6 +53,83 @@ inline int frameShownInRow(const kit::Image& picture, int y, int fromX, int toX,
     }
     double share = static_cast<double>(lit) / std::max(toX - fromX, 1);
     return static_cast<int>(std::lround(share * (holes + 1))) - 1;
+}
+
+// Where the overlay of `geometry` lies in a decoded picture of the movie: the movie's layers count y from
+// the bottom, the picture's rows from the top.
+inline kit::Rect overlayInPicture(const OverlayGeometry& geometry, kit::Size render)
+{
+    const kit::Rect& overlay = geometry.overlayFrame;
+    return {overlay.minX(), render.height - overlay.maxY(), overlay.width(), overlay.height()};
+}
+
+// The pixels of `region` in `picture` that a frame of light text on nothing lights when stretched over
+// it: a region pixel is lit when the text covers more than half of the frame's pixels that fall in it.
+inline std::vector<bool> litByFrame(const kit::Image& frame, int width, int height)
+{
+    std::vector<bool> lit(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        int fromY = y * frame.pixelHeight() / height, toY = std::max(fromY + 1, (y + 1) * frame.pixelHeight() / height);
+        for (int x = 0; x < width; ++x) {
+            int fromX = x * frame.pixelWidth() / width, toX = std::max(fromX + 1, (x + 1) * frame.pixelWidth() / width);
+            double coverage = 0;
+            for (int fy = fromY; fy < toY; ++fy)
+                for (int fx = fromX; fx < toX; ++fx) {
+                    kit::Rgba pixel = frame.pixel(fx, fy);
+                    coverage += pixel.alpha * pixel.luma();
+                }
+            lit[static_cast<size_t>(y) * width + x] = coverage > 0.5 * (toY - fromY) * (toX - fromX);
+        }
+    }
+    return lit;
+}
+
+// The mask grown by a pixel on every side.
+inline std::vector<bool> grownByAPixel(const std::vector<bool>& mask, int width, int height)
+{
+    std::vector<bool> grown(mask.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < width && ny < height && mask[static_cast<size_t>(ny) * width + nx])
+                        grown[static_cast<size_t>(y) * width + x] = true;
+                }
+    return grown;
+}
+
+// Which of the editor's `frames` (light text on nothing) the overlay in `region` of `picture` shows. The
+// overlay's background is dark, so only its text is bright there; a frame matches where its text, stretched
+// over the region, and the bright pixels each lie within a pixel of the other, which forgives the edges that
+// scaling and compression move. The frame with the fewest pixels left unmatched wins; -1 when even it leaves
+// a fifth of its text's pixels unmatched, as a picture without the overlay does.
+inline int editorFrameShownIn(const kit::Image& picture, kit::Rect region, const std::vector<kit::Image>& frames)
+{
+    int left = static_cast<int>(std::lround(region.minX())), top = static_cast<int>(std::lround(region.minY()));
+    int width = static_cast<int>(std::lround(region.width())), height = static_cast<int>(std::lround(region.height()));
+    std::vector<bool> bright(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bright[static_cast<size_t>(y) * width + x] = picture.pixel(left + x, top + y).luma() > 0.6;
+    auto nearBright = grownByAPixel(bright, width, height);
+    int best = -1;
+    size_t fewestUnmatched = 0, bestLit = 0;
+    for (size_t index = 0; index < frames.size(); ++index) {
+        auto lit = litByFrame(frames[index], width, height);
+        auto nearLit = grownByAPixel(lit, width, height);
+        size_t unmatched = 0, litCount = 0;
+        for (size_t i = 0; i < lit.size(); ++i) {
+            unmatched += (lit[i] && !nearBright[i]) || (bright[i] && !nearLit[i]) ? 1 : 0;
+            litCount += lit[i] ? 1 : 0;
+        }
+        if (best < 0 || unmatched < fewestUnmatched) {
+            best = static_cast<int>(index);
+            fewestUnmatched = unmatched;
+            bestLit = litCount;
+        }
+    }
+    return best >= 0 && fewestUnmatched * 5 < std::max<size_t>(bestLit, 1) ? best : -1;
 }
 
 struct ResultScreenInputs {
@@ -131,13 +209,16 @@ inline std::shared_ptr<ExportViewController> openResolutionSheet(kit::Harness& h
     return std::dynamic_pointer_cast<ExportViewController>(presentedOver(screen));
 }
 
-// Taps the row of that index and "Export video".
-inline bool chooseResolution(kit::Harness& harness, ExportViewController& sheet, int resolution)
+// Taps the row of that index and "Export video"; `whenChosen` runs between the two.
+inline bool chooseResolution(kit::Harness& harness, ExportViewController& sheet, int resolution,
+                             const std::function<void()>& whenChosen = {})
 {
     auto rows = sheet.resolutionStack->arrangedSubviews();
     if (resolution < 0 || resolution >= static_cast<int>(rows.size()))
         return false;
     harness.tap(*rows[static_cast<size_t>(resolution)]);
+    if (whenChosen)
+        whenChosen();
     auto exportButton = harness.findViewWithText("Export video", sheet.view().get());
     if (!exportButton)
         return false;
@@ -165,19 +246,40 @@ inline bool exportHasEnded(kit::Harness& harness)
 
 struct ResultScreenExport {
     bool ended = false;                 // a toast said how it went
+    bool cardShown = false;             // the progress card came in on the way
     std::vector<std::string> newFiles;  // what appeared in the photo library
 };
 
+// The moments of an export the golfer sees, for a test that keeps a picture of each: the sheet with the
+// resolution chosen, the progress card come in, the toast.
+enum class ExportMoment { resolutionChosen, progressCard, toast };
+
 // The whole export from the screen: the button, the sheet, the resolution, then waiting until the toast.
 inline ResultScreenExport exportFromResultScreen(kit::Harness& harness, FinalVideoViewController& screen, int resolution,
-                                            double realSeconds = 120)
+                                            double realSeconds = 120,
+                                            const std::function<void(ExportMoment)>& atMoment = {})
 {
     ResultScreenExport outcome;
+    auto tell = [&](ExportMoment moment) {
+        if (atMoment)
+            atMoment(moment);
+    };
     auto before = libraryFiles();
     auto sheet = openResolutionSheet(harness, screen);
-    if (!sheet || !chooseResolution(harness, *sheet, resolution))
+    if (!sheet || !chooseResolution(harness, *sheet, resolution, [&] { tell(ExportMoment::resolutionChosen); }))
         return outcome;
-    outcome.ended = advanceUntil(harness, [&] { return exportHasEnded(harness); }, realSeconds);
+    outcome.ended = advanceUntil(
+        harness,
+        [&] {
+            if (!outcome.cardShown && screen.loadingVC && screen.loadingVC->isVisible()) {
+                outcome.cardShown = true;
+                tell(ExportMoment::progressCard);
+            }
+            return exportHasEnded(harness);
+        },
+        realSeconds);
+    if (outcome.ended)
+        tell(ExportMoment::toast);
     for (const auto& file : libraryFiles())
         if (!before.count(file))
             outcome.newFiles.push_back(file);

@@ -1,12 +1,19 @@
 #include "kit/graphics/AssetCatalog.h"
+#include "kit/media/Asset.h"
+#include "kit/media/ImageGenerator.h"
 #include "kit/services/Pasteboard.h"
 #include "kit/testing/media/FixtureMovieWriter.h"
 #include "kit/testing/media/MediaFixtures.h"
 #include "kit/ui/NavigationController.h"
+#include "src/export/ExportResolution.h"
 #include "src/export/FinalVideoViewController.h"
+#include "src/export/OverlayGeometry.h"
+#include "src/export/PhotoComposite.h"
 #include "src/media/AddVideoViewController.h"
 #include "src/timing/AddTimestampsViewController.h"
+#include "tests/src/export/ResultScreenTestSupport.h"
 #include "tests/src/scorecard/EditorTestSupport.h"
+#include "tests/src/timing/TimingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +24,22 @@ using kit::testing::MediaFixtures;
 using tarvel::AddTimestampsViewController;
 using tarvel::AddVideoViewController;
 using tarvel::FinalVideoViewController;
+using tarvel::testing::ExportMoment;
 using tarvel::testing::LaunchedEditor;
+using tarvel::testing::MarkingScreen;
+using tarvel::testing::ResultScreenExport;
 
 namespace {
 
 constexpr int roadHoles = 3;
+constexpr int lowResolution = 3;
 
 struct Profile {
     const char* name;
     DeviceProfile profile;
 };
+
+void PrintTo(const Profile& profile, std::ostream* out) { *out << profile.name; }
 
 // A five-second movie, so that three holes can end at whole seconds before its end.
 const std::string& roundMovie()
@@ -58,7 +71,6 @@ public:
     {
         return dynamic_cast<NavigationController&>(*harness_.window()->rootViewController());
     }
-    ViewController* top() { return navigation().topViewController(); }
 
     void picture(const std::string& screen)
     {
@@ -89,6 +101,45 @@ public:
         return std::dynamic_pointer_cast<AddVideoViewController>(navigation().viewControllers().back());
     }
 
+    // The hole-marking screen the media screen pushed, past its reveal, with the movie's first frame shown.
+    MarkingScreen markingScreen()
+    {
+        MarkingScreen marking(harness_, std::dynamic_pointer_cast<AddTimestampsViewController>(
+                                            navigation().viewControllers().back()));
+        if (marking.screen)
+            marking.settle();
+        return marking;
+    }
+
+    // Whether the row of that resolution on the sheet over the result screen reads `title`.
+    bool resolutionRowReads(FinalVideoViewController& result, int resolution, const std::string& title)
+    {
+        auto sheet = std::dynamic_pointer_cast<tarvel::ExportViewController>(tarvel::testing::presentedOver(result));
+        auto rows = sheet ? sheet->resolutionStack->arrangedSubviews() : std::vector<std::shared_ptr<View>>{};
+        return resolution < int(rows.size()) && harness_.findViewWithText(title, rows[size_t(resolution)].get());
+    }
+
+    // The export from the result screen at the resolution of the sheet's row `rowTitle`, with a picture of
+    // the sheet, the progress card and the toast on the way.
+    ResultScreenExport exportAt(FinalVideoViewController& result, int resolution, const std::string& rowTitle)
+    {
+        return tarvel::testing::exportFromResultScreen(harness_, result, resolution, 120, [&](ExportMoment moment) {
+            switch (moment) {
+            case ExportMoment::resolutionChosen:
+                EXPECT_TRUE(resolutionRowReads(result, resolution, rowTitle));
+                picture("resolution-sheet");
+                break;
+            case ExportMoment::progressCard:
+                picture("progress-card");
+                break;
+            case ExportMoment::toast:
+                harness_.advance(0.4); // the toast's way in
+                picture("saved");
+                break;
+            }
+        });
+    }
+
 private:
     Harness& harness_;
     LaunchedEditor app_;
@@ -99,7 +150,7 @@ private:
 
 class RoadTest : public ::testing::TestWithParam<Profile> {};
 
-TEST_P(RoadTest, AMovieDroppedOnTheMediaScreenReachesTheHoleMarkingScreenWithTheEditorsFrames)
+TEST_P(RoadTest, AMovieDroppedOnTheMediaScreenIsMarkedExportedAndSavedWithTheEditorsFramesSwitchingAtTheMarks)
 {
     Harness harness(GetParam().profile);
     Road road(harness, GetParam().name, "video");
@@ -111,19 +162,80 @@ TEST_P(RoadTest, AMovieDroppedOnTheMediaScreenReachesTheHoleMarkingScreenWithThe
     EXPECT_TRUE(harness.dropOnto(*media->uploadView, Harness::fileItems({roundMovie()})));
     ASSERT_TRUE(harness.runUntil([&] { return media->videoURL.has_value(); }, 10));
     harness.advance(0.5);
-    harness.advance(1);
-    auto* marking = dynamic_cast<AddTimestampsViewController*>(road.top());
-    ASSERT_TRUE(marking);
+    MarkingScreen marking = road.markingScreen();
+    ASSERT_TRUE(marking.screen);
+    road.picture("hole-marking-guide");
+    EXPECT_EQ(marking.screen->videoURL, media->videoURL);
+    EXPECT_EQ(marking.screen->screenshotsWhite, road.editor().screenshotsWhite);
+    EXPECT_EQ(marking.screen->screenshotsBlack, road.editor().screenshotsBlack);
+    EXPECT_EQ(marking.screen->selectedHoles, roadHoles);
+
+    // Each hole's frame takes over at the whole second nearest its mark.
+    struct HoleEnd {
+        double marked;
+        double switchesAt;
+    };
+    const HoleEnd holeEnds[roadHoles] = {{1.0, 1}, {2.4, 2}, {3.6, 4}};
+    marking.closeCardByHand();
+    std::vector<double> marks;
+    for (const HoleEnd& end : holeEnds) {
+        ASSERT_TRUE(marking.markAt(end.marked));
+        marks.push_back(end.marked);
+    }
+    EXPECT_EQ(marking.screen->timestamps, marks);
+    ASSERT_EQ(marking.screen->trimmer->dots.size(), marks.size());
+    // The markers are spaced along the strip as the marked times are.
+    auto markerX = [&](size_t hole) { return harness.frameInWindow(*marking.screen->trimmer->dots.at(hole)).midX(); };
+    EXPECT_NEAR((markerX(1) - markerX(0)) / (markerX(2) - markerX(1)),
+                (holeEnds[1].marked - holeEnds[0].marked) / (holeEnds[2].marked - holeEnds[1].marked), 0.05);
     road.picture("hole-marking");
-    EXPECT_EQ(marking->videoURL, media->videoURL);
-    EXPECT_EQ(marking->screenshotsWhite, road.editor().screenshotsWhite);
-    EXPECT_EQ(marking->screenshotsBlack, road.editor().screenshotsBlack);
-    EXPECT_EQ(marking->selectedHoles, roadHoles);
-    // FIXME: marking the holes, the export at "Low - 540p" and reading the movie back follow once the
-    // hole-marking and result screens are built.
+    harness.tap(*marking.screen->addTimeButton); // "Continue" once every hole is marked
+    auto result = marking.resultScreen();
+    ASSERT_TRUE(result);
+    road.picture("result");
+    EXPECT_EQ(result->timestamps, marks);
+    EXPECT_EQ(result->screenshotsWhite, road.editor().screenshotsWhite);
+
+    ResultScreenExport saved = road.exportAt(*result, lowResolution, "Low - 540p");
+    ASSERT_TRUE(saved.ended);
+    EXPECT_TRUE(saved.cardShown);
+    EXPECT_TRUE(harness.findViewWithText("Video saved to library"));
+    ASSERT_EQ(saved.newFiles.size(), 1u);
+
+    // The saved movie read back, a frame just before and just after each switch. The overlay kept its
+    // black, so the white-text frames are the ones laid over the picture.
+    ASSERT_TRUE(result->isWhite);
+    auto movie = kit::URLAsset::make(saved.newFiles.front());
+    ASSERT_TRUE(movie->isReadable());
+    auto source = kit::URLAsset::make(*result->videoURL);
+    auto sourceTracks = source->tracksWithMediaType(MediaType::video);
+    ASSERT_FALSE(sourceTracks.empty());
+    Size render = tarvel::renderSizeForResolution(lowResolution);
+    auto geometry = tarvel::overlayGeometry(sourceTracks.front()->naturalSize(),
+                                            sourceTracks.front()->preferredTransform(), render,
+                                            result->overlayFractions());
+    Rect overlay = tarvel::testing::overlayInPicture(geometry, render);
+    auto stills = ImageGenerator::make(movie);
+    stills->setRequestedTimeToleranceBefore(MediaTime::zero());
+    stills->setRequestedTimeToleranceAfter(MediaTime::zero());
+    auto frameShownAt = [&](double seconds) {
+        auto still = stills->copyCGImage(MediaTime::makeWithSeconds(seconds, 600));
+        EXPECT_TRUE(still) << "no picture at " << seconds << " s";
+        if (!still)
+            return -2;
+        EXPECT_EQ(still.value().pixelWidth(), int(render.width));
+        EXPECT_EQ(still.value().pixelHeight(), int(render.height));
+        return tarvel::testing::editorFrameShownIn(still.value(), overlay, road.editor().screenshotsWhite);
+    };
+    EXPECT_EQ(frameShownAt(0), 0);
+    for (int hole = 1; hole <= roadHoles; ++hole) {
+        double switchesAt = holeEnds[hole - 1].switchesAt;
+        EXPECT_EQ(frameShownAt(switchesAt - 0.05), hole - 1) << "just before " << switchesAt << " s";
+        EXPECT_EQ(frameShownAt(switchesAt + 0.05), hole) << "just after " << switchesAt << " s";
+    }
 }
 
-TEST_P(RoadTest, APhotoFromTheClipboardReachesTheResultScreenWithTheEditorsFrames)
+TEST_P(RoadTest, APhotoFromTheClipboardIsExportedAndSavedWithTheEditorsLastFrame)
 {
     Harness harness(GetParam().profile);
     Road road(harness, GetParam().name, "photo");
@@ -131,12 +243,13 @@ TEST_P(RoadTest, APhotoFromTheClipboardReachesTheResultScreenWithTheEditorsFrame
     auto media = road.pressContinue();
     ASSERT_TRUE(media);
 
-    harness.pasteboard().setImage(AssetCatalog::image("golfCourse3"));
+    Image photo = AssetCatalog::image("golfCourse3");
+    harness.pasteboard().setImage(photo);
     harness.advance(0.8 + 0.5); // the watch's tick, then the box's appearance
     road.picture("media-clipboard");
     harness.tap(*media->uploadView->fromClipboardButton);
     harness.advance(1);
-    auto* result = dynamic_cast<FinalVideoViewController*>(road.top());
+    auto result = tarvel::testing::findResultScreen(harness);
     ASSERT_TRUE(result);
     road.picture("result");
     ASSERT_TRUE(result->pickedImage);
@@ -144,7 +257,24 @@ TEST_P(RoadTest, APhotoFromTheClipboardReachesTheResultScreenWithTheEditorsFrame
     EXPECT_EQ(result->screenshotsWhite, road.editor().screenshotsWhite);
     EXPECT_EQ(result->selectedHoles, roadHoles);
     EXPECT_TRUE(result->timestamps.empty());
-    // FIXME: the photo export and reading the saved picture back follow once the result screen is built.
+
+    ResultScreenExport saved = road.exportAt(*result, lowResolution, "Low - 540p");
+    ASSERT_TRUE(saved.ended);
+    EXPECT_TRUE(saved.cardShown);
+    EXPECT_TRUE(harness.findViewWithText("Image saved to library"));
+    ASSERT_EQ(saved.newFiles.size(), 1u);
+
+    // The saved image keeps the photo's size, with the last white-text frame (every hole and the total)
+    // where the preview placed the overlay.
+    ASSERT_TRUE(result->isWhite);
+    auto image = Image::fromFile(saved.newFiles.front());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image.value().pixelWidth(), photo.pixelWidth());
+    EXPECT_EQ(image.value().pixelHeight(), photo.pixelHeight());
+    Size pixels{double(image.value().pixelWidth()), double(image.value().pixelHeight())};
+    Rect overlay = tarvel::overlayRectInPhoto(pixels, result->videoView->bounds().size,
+                                              result->scorecardImageView->frame());
+    EXPECT_EQ(tarvel::testing::editorFrameShownIn(image.value(), overlay, road.editor().screenshotsWhite), roadHoles);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, RoadTest,

@@ -20,22 +20,10 @@ protected:
 
     static std::string title(const kit::Button& button) { return button.currentTitle().value_or(""); }
 
-    // Taps Mark and lets the deferred mark run, and the button spring back.
-    static void mark(MarkingScreen& marking)
-    {
-        marking.harness.tap(*marking.screen->addTimeButton);
-        marking.harness.advance(0.5);
-    }
     static void undo(MarkingScreen& marking)
     {
         marking.harness.tap(marking.controlButton(0));
         marking.harness.advance(0.5);
-    }
-    std::shared_ptr<FinalVideoViewController> resultScreen(MarkingScreen& marking)
-    {
-        harness.advance(1);
-        const auto& stack = marking.navigation->viewControllers();
-        return stack.empty() ? nullptr : std::dynamic_pointer_cast<FinalVideoViewController>(stack.back());
     }
     bool startPlaying(MarkingScreen& marking)
     {
@@ -136,7 +124,7 @@ TEST_F(AddTimestampsTest, MarksFollowTheHolesToContinueAndHandOverAsMarked)
     EXPECT_EQ(screen.timestamps, times);
 
     harness.tap(*screen.addTimeButton); // "Continue"
-    auto result = resultScreen(marking);
+    auto result = marking.resultScreen();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->timestamps, times);
     EXPECT_EQ(result->videoURL, screen.videoURL);
@@ -149,7 +137,7 @@ TEST_F(AddTimestampsTest, MarksFollowTheHolesToContinueAndHandOverAsMarked)
     marking.navigation->popViewController(false);
     harness.advance(1);
     harness.tap(*screen.addTimeButton);
-    auto again = resultScreen(marking);
+    auto again = marking.resultScreen();
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, result);
     EXPECT_EQ(again->timestamps, times);
@@ -165,7 +153,7 @@ TEST_F(AddTimestampsTest, UndoTakesTheMarkerFirstAndTheTimeATenthOfASecondLater)
     EXPECT_EQ(screen.currentHole, 1);
     EXPECT_EQ(title(*screen.addTimeButton), "Mark End of Hole 1");
     for (int i = 0; i < 3; ++i)
-        mark(marking);
+        marking.mark();
     ASSERT_EQ(title(*screen.addTimeButton), "Continue");
 
     harness.tap(marking.controlButton(0));
@@ -180,7 +168,7 @@ TEST_F(AddTimestampsTest, UndoTakesTheMarkerFirstAndTheTimeATenthOfASecondLater)
     EXPECT_EQ(screen.timestamps.size(), 2u);
     EXPECT_EQ(title(*screen.addTimeButton), "Mark End of Hole 3");
 
-    mark(marking);
+    marking.mark();
     ASSERT_EQ(screen.trimmer->dots.size(), 3u);
     EXPECT_EQ(screen.trimmer->dots.back()->currentTitle(), "3");
 }
@@ -210,7 +198,7 @@ TEST_F(AddTimestampsTest, AutoModeFromTheCardHandsOverTheMarksSoFar)
     EXPECT_EQ(marking.top(), marking.screen.get());
     harness.advance(0.1);
     EXPECT_EQ(marking.card(), nullptr);
-    auto result = resultScreen(marking);
+    auto result = marking.resultScreen();
     ASSERT_NE(result, nullptr);
     EXPECT_TRUE(result->timestamps.empty());
     EXPECT_TRUE(harness.consoleContains("timestamps: []"));
@@ -221,12 +209,10 @@ TEST_F(AddTimestampsTest, TheSparklesHandOverFewerTimesThanHoles)
     MarkingScreen marking(harness, Fixture::landscape, 5);
     marking.settle();
     marking.closeCardByHand();
-    marking.screen->player->seek(kit::MediaTime::make(3, 2), kit::MediaTime::zero(), kit::MediaTime::zero());
-    mark(marking);
-    marking.screen->player->seek(kit::MediaTime::make(1, 4), kit::MediaTime::zero(), kit::MediaTime::zero());
-    mark(marking);
+    ASSERT_TRUE(marking.markAt(1.5));
+    ASSERT_TRUE(marking.markAt(0.25));
     harness.tap(marking.controlButton(4));
-    auto result = resultScreen(marking);
+    auto result = marking.resultScreen();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->timestamps, (std::vector<double>{1.5, 0.25}));
     EXPECT_TRUE(harness.consoleContains("timestamps: [1.5, 0.25]"));
@@ -243,7 +229,7 @@ TEST_F(AddTimestampsTest, ThePulseEndsAtTheFirstTouchAndNeverReturns)
     harness.touchCancel();
     EXPECT_EQ(layer.animationForKey("scale"), nullptr);
     EXPECT_TRUE(marking.screen->timestamps.empty());
-    mark(marking);
+    marking.mark();
     undo(marking);
     EXPECT_EQ(layer.animationForKey("scale"), nullptr);
 }

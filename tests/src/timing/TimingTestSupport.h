@@ -2,6 +2,13 @@
 
 #include "kit/media/Asset.h"
 #include "kit/media/MediaTime.h"
+#include "kit/testing/Harness.h"
+#include "kit/testing/media/MediaFixtures.h"
+#include "kit/ui/NavigationController.h"
+#include "src/app/AppDelegate.h"
+#include "src/app/ApplicationManifest.h"
+#include "src/export/FinalVideoViewController.h"
+#include "src/timing/AddTimestampsViewController.h"
 
 #include <memory>
 #include <optional>
@@ -35,17 +42,6 @@ private:
 
 inline kit::MediaTime seconds(double value) { return kit::MediaTime::makeWithSeconds(value, 600); }
 
-} // namespace tarvel::testing
-
-#include "kit/testing/Harness.h"
-#include "kit/testing/media/MediaFixtures.h"
-#include "kit/ui/NavigationController.h"
-#include "src/app/AppDelegate.h"
-#include "src/app/ApplicationManifest.h"
-#include "src/timing/AddTimestampsViewController.h"
-
-namespace tarvel::testing {
-
 // The hole-marking screen pushed over the launched application's editor, as the media screen pushes it:
 // the movie and the number of holes filled in.
 inline std::shared_ptr<AddTimestampsViewController> pushMarkingScreen(kit::Harness& harness, const std::string& movie,
@@ -62,14 +58,27 @@ inline std::shared_ptr<AddTimestampsViewController> pushMarkingScreen(kit::Harne
 }
 
 // Tarvel launched in the harness with the hole-marking screen of a fixture's movie.
+inline std::shared_ptr<AddTimestampsViewController> launchWithMarkingScreen(kit::Harness& harness, const std::string& movie,
+                                                                            int holes)
+{
+    registerApplicationManifest();
+    harness.launch([] { return std::make_shared<AppDelegate>(); });
+    harness.advance(0.5);
+    return pushMarkingScreen(harness, movie, holes);
+}
+
+// Drives a hole-marking screen the way the golfer does.
 struct MarkingScreen {
-    MarkingScreen(kit::Harness& harness, kit::testing::Fixture fixture, int holes = 9) : harness(harness)
+    // The screen as the road brought it in.
+    MarkingScreen(kit::Harness& harness, std::shared_ptr<AddTimestampsViewController> shown)
+        : harness(harness),
+          navigation(dynamic_cast<kit::NavigationController*>(harness.window()->rootViewController().get())),
+          screen(std::move(shown))
     {
-        registerApplicationManifest();
-        harness.launch([] { return std::make_shared<AppDelegate>(); });
-        harness.advance(0.5);
-        navigation = dynamic_cast<kit::NavigationController*>(harness.window()->rootViewController().get());
-        screen = pushMarkingScreen(harness, kit::testing::MediaFixtures::path(fixture), holes);
+    }
+    MarkingScreen(kit::Harness& harness, kit::testing::Fixture fixture, int holes = 9)
+        : MarkingScreen(harness, launchWithMarkingScreen(harness, kit::testing::MediaFixtures::path(fixture), holes))
+    {
     }
 
     // Past the reveal and the card's arrival, with the first frame on screen.
@@ -98,6 +107,29 @@ struct MarkingScreen {
         return static_cast<kit::Button&>(*screen->stackViewButtons->arrangedSubviews().at(position));
     }
     kit::ViewController* top() const { return navigation->topViewController(); }
+
+    // Taps Mark and lets the deferred mark run, and the button spring back.
+    void mark()
+    {
+        harness.tap(*screen->addTimeButton);
+        harness.advance(0.5);
+    }
+    // The player moved to `time` (seconds) as a scrub leaves it, then, once the strip has followed it as
+    // the golfer would wait to see, a mark there.
+    bool markAt(double time)
+    {
+        screen->player->seek(seconds(time), kit::MediaTime::zero(), kit::MediaTime::zero());
+        bool followed = harness.runUntil([&] { return screen->trimmer->progress() == seconds(time); }, 10);
+        mark();
+        return followed;
+    }
+    // The result screen on top once the hand-off's push has run; null when something else is there.
+    std::shared_ptr<FinalVideoViewController> resultScreen()
+    {
+        harness.advance(1);
+        const auto& stack = navigation->viewControllers();
+        return stack.empty() ? nullptr : std::dynamic_pointer_cast<FinalVideoViewController>(stack.back());
+    }
 
     kit::Harness& harness;
     kit::NavigationController* navigation = nullptr;
