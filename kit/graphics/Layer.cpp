@@ -13,8 +13,9 @@ Layer::~Layer() = default;
 
 void Layer::layerChanged()
 {
-    std::shared_ptr<const Layer> holder;
-    for (const Layer* layer = this; layer; layer = holder.get()) {
+    std::shared_ptr<Layer> holder;
+    for (Layer* layer = this; layer; layer = holder.get()) {
+        ++layer->changeCount_;
         if (layer->changeHandler_)
             layer->changeHandler_();
         holder = layer->superlayer_.lock();

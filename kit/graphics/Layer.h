@@ -7,6 +7,7 @@
 #include "kit/graphics/Path.h"
 #include "kit/graphics/RoundedRect.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -233,6 +234,9 @@ private:
     std::weak_ptr<LayerDelegate> delegate_;
     std::vector<AttachedAnimation> animations_;
     std::function<void()> changeHandler_;
+    // Grows with every change to this layer or one below it: a drawing of the subtree kept at one count is
+    // still what the subtree looks like while the count stays the same.
+    uint64_t changeCount_ = 0;
     mutable std::shared_ptr<RenderCache> renderCache_;
 };
 

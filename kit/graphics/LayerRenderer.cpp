@@ -1,6 +1,7 @@
 #include "kit/graphics/Layer.h"
 
 #include "kit/graphics/ContentsCache.h"
+#include "kit/graphics/DrawingCache.h"
 #include "kit/graphics/ImageData.h"
 #include "kit/graphics/ImageDrawing.h"
 #include "kit/graphics/Offscreen.h"
@@ -10,15 +11,18 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
 
+using detail::isAxisAligned;
 using detail::Offscreen;
 using detail::toQt;
 
 struct Layer::RenderCache {
     detail::ContentsCache contents;
+    detail::DrawingCache drawing;
 };
 
 namespace {
@@ -31,8 +35,6 @@ std::optional<Rgba> templateTint(const Image& image, const std::optional<Color>&
         return std::nullopt;
     return tint->resolved(style);
 }
-
-bool isAxisAligned(const QTransform& t) { return t.m12() == 0 && t.m21() == 0 && t.m11() > 0 && t.m22() > 0; }
 
 // The device pixels a rect covers, its edges rounded to the nearest pixel boundary.
 QRect pixelRect(const QRectF& device)
@@ -117,6 +119,10 @@ private:
     static void drawShapeShadow(const Scene& s, QPainter& painter);
     static void drawContentShadow(const Scene& s, QPainter& painter);
     static void drawUnshadowed(const Scene& s, QPainter& painter);
+    static bool drawKept(const Scene& s, QPainter& painter);
+    static void drawRoundedAndClipped(const Scene& s, Offscreen& picture);
+    static bool animatesBelow(const Layer& layer);
+    static Layer::RenderCache& renderCache(const Layer& layer);
     static void drawClipped(const Scene& s, QPainter& painter);
     static void drawInner(const Scene& s, QPainter& painter);
     static void drawContents(const Scene& s, QPainter& painter);
@@ -247,6 +253,8 @@ void LayerRenderer::drawContentShadow(const Scene& s, QPainter& painter)
 
 void LayerRenderer::drawUnshadowed(const Scene& s, QPainter& painter)
 {
+    if (s.layer.masksToBounds_ && s.p.cornerRadius > 0 && s.drawsInner && drawKept(s, painter))
+        return;
     if (s.drawsBackground) {
         if (s.p.cornerRadius > 0)
             painter.fillPath(s.shape.qpainterPath(), toQt(s.background));
@@ -261,6 +269,62 @@ void LayerRenderer::drawUnshadowed(const Scene& s, QPainter& painter)
     }
     if (s.drawsBorder)
         drawBorder(s, painter);
+}
+
+// A rounded clip draws the subtree into a picture of its own; while nothing in the subtree changes, that
+// picture is composited again wherever the layer has moved to.
+bool LayerRenderer::drawKept(const Scene& s, QPainter& painter)
+{
+    auto placed = detail::DrawingCache::place(detail::deviceTransform(painter), toQt(s.p.bounds),
+                                              s.layer.changeCount_, s.context.style);
+    if (!placed)
+        return false;
+    auto& cache = renderCache(s.layer).drawing;
+    if (!cache.holds(placed->key)) {
+        cache.clear();
+        if (animatesBelow(s.layer)) // drawn anew at every time
+            return false;
+        Offscreen picture(painter, s.p.bounds, Offscreen::Extent::whole);
+        if (picture.isEmpty())
+            return true;
+        drawRoundedAndClipped(s, picture);
+        cache.keep(placed->key, picture.finish(), picture.deviceRect().topLeft() - placed->pixel);
+    }
+    Offscreen::compositeImage(painter, cache.picture(), placed->pixel + cache.offset(), 1);
+    return true;
+}
+
+// What drawUnshadowed draws, in one picture: the background goes behind the clipped sublayers, so that
+// their edges and its own are each softened once, as when they are drawn straight onto the target.
+void LayerRenderer::drawRoundedAndClipped(const Scene& s, Offscreen& picture)
+{
+    QPainter& painter = picture.painter();
+    drawInner(s, painter);
+    QPainterPath shape = s.shape.qpainterPath();
+    picture.clipTo(shape);
+    if (s.drawsBackground) {
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        painter.fillPath(shape, toQt(s.background));
+        painter.restore();
+    }
+    if (s.drawsBorder)
+        drawBorder(s, painter);
+}
+
+bool LayerRenderer::animatesBelow(const Layer& layer)
+{
+    if (layer.hasAnimations())
+        return true;
+    return std::any_of(layer.sublayers_.begin(), layer.sublayers_.end(),
+                       [](const auto& sublayer) { return animatesBelow(*sublayer); });
+}
+
+Layer::RenderCache& LayerRenderer::renderCache(const Layer& layer)
+{
+    if (!layer.renderCache_)
+        layer.renderCache_ = std::make_shared<Layer::RenderCache>();
+    return *layer.renderCache_;
 }
 
 void LayerRenderer::drawClipped(const Scene& s, QPainter& painter)
@@ -308,9 +372,7 @@ void LayerRenderer::drawContents(const Scene& s, QPainter& painter)
     Size size{data->pixels.width() / data->scale, data->pixels.height() / data->scale};
     Rect target = gravityRect(s.p.bounds, size, s.layer.contentsGravity_);
     auto tint = templateTint(image, s.layer.contentsTint_, s.context.style);
-    if (!s.layer.renderCache_)
-        s.layer.renderCache_ = std::make_shared<Layer::RenderCache>();
-    auto& cache = s.layer.renderCache_->contents;
+    auto& cache = renderCache(s.layer).contents;
 
     QTransform toDevice = detail::deviceTransform(painter);
     if (!isAxisAligned(toDevice)) {

@@ -27,6 +27,8 @@ double deviceScale(const QPainter& painter)
     return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
 }
 
+bool isAxisAligned(const QTransform& t) { return t.m12() == 0 && t.m21() == 0 && t.m11() > 0 && t.m22() > 0; }
+
 Offscreen::Offscreen(QPainter& target, const Rect& area, int extraPixels)
 {
     if (!target.device() || area.isEmpty())
@@ -40,14 +42,25 @@ Offscreen::Offscreen(QPainter& target, const Rect& area, int extraPixels)
     limit.adjust(-extraPixels, -extraPixels, extraPixels, extraPixels);
     QRect wanted = toDevice.mapRect(detail::toQt(area)).toAlignedRect();
     wanted.adjust(-extraPixels, -extraPixels, extraPixels, extraPixels);
-    rect_ = wanted & limit;
+    begin(target, wanted & limit);
+}
+
+Offscreen::Offscreen(QPainter& target, const Rect& area, Extent)
+{
+    if (target.device() && !area.isEmpty())
+        begin(target, deviceTransform(target).mapRect(detail::toQt(area)).toAlignedRect());
+}
+
+void Offscreen::begin(QPainter& target, QRect rect)
+{
+    rect_ = rect;
     if (rect_.isEmpty())
         return;
     image_ = QImage(rect_.size(), QImage::Format_ARGB32_Premultiplied);
     image_.fill(Qt::transparent);
     painter_.begin(&image_);
     painter_.setRenderHints(target.renderHints());
-    painter_.setWorldTransform(toDevice * QTransform::fromTranslate(-rect_.x(), -rect_.y()));
+    painter_.setWorldTransform(deviceTransform(target) * QTransform::fromTranslate(-rect_.x(), -rect_.y()));
 }
 
 void Offscreen::clipTo(const QPainterPath& shape)

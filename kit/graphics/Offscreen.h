@@ -16,12 +16,18 @@ namespace kit::detail {
 // The target painter's transform to its device's pixels, and how many pixels make one of its units.
 QTransform deviceTransform(const QPainter& painter);
 double deviceScale(const QPainter& painter);
+// Scales and moves only, so that a picture made for the device lands on it unresampled.
+bool isAxisAligned(const QTransform& toDevice);
 
 class Offscreen {
 public:
     // Covers `area` (in the target's current coordinates) widened by `extraPixels` on every side, within the
     // target's device and clip (widened as much, so a blur near an edge still sees what lies beyond it).
     Offscreen(QPainter& target, const Rect& area, int extraPixels = 0);
+    // Covers all of `area`, also where it lies outside the target's device and clip: a drawing kept to be
+    // composited again elsewhere.
+    enum class Extent { whole };
+    Offscreen(QPainter& target, const Rect& area, Extent extent);
     Offscreen(const Offscreen&) = delete;
     Offscreen& operator=(const Offscreen&) = delete;
 
@@ -38,6 +44,8 @@ public:
     QRect deviceRect() const { return rect_; }
 
 private:
+    void begin(QPainter& target, QRect rect);
+
     QRect rect_;
     QImage image_;
     QPainter painter_;

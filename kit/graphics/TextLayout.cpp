@@ -2,12 +2,16 @@
 
 #include "kit/graphics/QtConversions.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
+#include <list>
+#include <memory>
 
 namespace kit {
 
@@ -93,30 +97,87 @@ double alignedX(const Rect& rect, double width, TextAlignment alignment)
     return rect.x();
 }
 
-void drawLine(QPainter& painter, const QString& text, const QFont& font, QPointF topLeft)
+// The lines of a text as drawn in one width, each shaped once, with the width it measures.
+struct PreparedText {
+    std::vector<std::unique_ptr<QTextLayout>> lines;
+    std::vector<double> widths;
+};
+
+std::unique_ptr<QTextLayout> preparedLine(const QString& text, const QFont& font, double& width)
 {
-    QTextLayout layout(text, font);
-    layout.setTextOption(layoutOption(false));
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
+    auto layout = std::make_unique<QTextLayout>(text, font);
+    layout->setTextOption(layoutOption(false));
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
     if (line.isValid())
         line.setPosition(QPointF(0, 0));
-    layout.endLayout();
-    layout.draw(&painter, topLeft);
+    layout->endLayout();
+    width = line.isValid() && !text.isEmpty() ? line.naturalTextWidth() : 0;
+    return layout;
 }
+
+// The texts a thread drew last: a window draws the same titles and labels frame after frame, and shaping
+// them costs more than drawing their glyphs.
+class PreparedTextCache {
+public:
+    static PreparedTextCache& forThisThread()
+    {
+        thread_local PreparedTextCache cache;
+        return cache;
+    }
+
+    PreparedTextCache()
+    {
+        // Laid-out text holds fonts, which must not outlive the application: the main thread's go with it.
+        auto* application = QCoreApplication::instance();
+        if (application && application->thread() == QThread::currentThread())
+            qAddPostRoutine([] { forThisThread().entries_.clear(); });
+    }
+
+    const PreparedText& prepared(const QString& text, const TextStyle& style, double maxWidth)
+    {
+        auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+            return entry.maxWidth == maxWidth && entry.numberOfLines == style.numberOfLines &&
+                   entry.mode == style.lineBreakMode && entry.font == style.font && entry.text == text;
+        });
+        if (found != entries_.end()) {
+            entries_.splice(entries_.begin(), entries_, found);
+            return entries_.front().prepared;
+        }
+        Entry entry{text, style.font, maxWidth, style.numberOfLines, style.lineBreakMode, {}};
+        QFont font = style.font.qfont();
+        for (const QString& line : layoutLines(text, style.font, maxWidth, style.numberOfLines, style.lineBreakMode)) {
+            double width = 0;
+            entry.prepared.lines.push_back(preparedLine(line, font, width));
+            entry.prepared.widths.push_back(width);
+        }
+        entries_.push_front(std::move(entry));
+        if (entries_.size() > capacity)
+            entries_.pop_back();
+        return entries_.front().prepared;
+    }
+
+private:
+    static constexpr size_t capacity = 64;
+    struct Entry {
+        QString text;
+        Font font;
+        double maxWidth;
+        int numberOfLines;
+        LineBreakMode mode;
+        PreparedText prepared;
+    };
+    std::list<Entry> entries_; // the most recently drawn first
+};
 
 } // namespace
 
 double singleLineWidth(const QString& text, const Font& font)
 {
-    if (text.isEmpty())
-        return 0;
-    QTextLayout layout(text, font.qfont());
-    layout.setTextOption(layoutOption(false));
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    return line.isValid() ? line.naturalTextWidth() : 0;
+    double width = 0;
+    if (!text.isEmpty())
+        preparedLine(text, font.qfont(), width);
+    return width;
 }
 
 std::vector<QString> layoutLines(const QString& text, const Font& font, double maxWidth, int numberOfLines,
@@ -152,16 +213,15 @@ void drawText(QPainter& painter, std::string_view text, const Rect& rect, const 
 {
     if (text.empty())
         return;
-    std::vector<QString> lines =
-        layoutLines(toQString(text), style.font, rect.width(), style.numberOfLines, style.lineBreakMode);
+    const PreparedText& prepared = PreparedTextCache::forThisThread().prepared(toQString(text), style, rect.width());
+    size_t count = prepared.lines.size();
     double lineHeight = style.font.lineHeight();
-    double top = rect.y() + (rect.height() - lineHeight * static_cast<double>(lines.size())) / 2;
-    QFont font = style.font.qfont();
+    double top = rect.y() + (rect.height() - lineHeight * static_cast<double>(count)) / 2;
     painter.save();
     painter.setPen(toQt(style.color.resolved(interfaceStyle)));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        double x = alignedX(rect, singleLineWidth(lines[i], style.font), style.alignment);
-        drawLine(painter, lines[i], font, QPointF(x, top + lineHeight * static_cast<double>(i)));
+    for (size_t i = 0; i < count; ++i) {
+        double x = alignedX(rect, prepared.widths[i], style.alignment);
+        prepared.lines[i]->draw(&painter, QPointF(x, top + lineHeight * static_cast<double>(i)));
     }
     painter.restore();
 }

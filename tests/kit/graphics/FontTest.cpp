@@ -112,5 +112,23 @@ TEST(Text, DrawsAtTheSizeItMeasuresAtEveryScale)
     }
 }
 
+TEST(Text, TheSameTextDrawnAgainFollowsItsWidthFontAndLineLimit)
+{
+    auto draw = [](double width, Font font, int lines = 1) {
+        GraphicsContext context({300, 80}, 2);
+        context.drawText("Augusta National Golf Club", {0, 0, width, 80}, TextStyle{font, Color::black(), TextAlignment::left, lines});
+        return context.image();
+    };
+    Font small = Font::systemFont(14), large = Font::systemFont(20);
+    InkBounds wide = inkBounds(draw(300, small));
+    InkBounds narrow = inkBounds(draw(100, small));
+    EXPECT_LE(narrow.right, 200); // cut short with an ellipsis
+    EXPECT_LT(narrow.right, wide.right);
+    InkBounds wideAgain = inkBounds(draw(300, small));
+    EXPECT_EQ(wideAgain.right, wide.right);
+    EXPECT_GT(inkBounds(draw(300, large)).height(), wide.height());
+    EXPECT_GT(inkBounds(draw(100, small, 0)).height(), 2 * wide.height()); // wrapped onto several lines
+}
+
 } // namespace
 } // namespace kit

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <thread>
 
 namespace kit {
@@ -349,6 +351,130 @@ TEST(LayerRendering, RenderImageDrawsTheLayerAloneAtItsBoundsSize)
 
     layer->setBounds({0, 0, 0, 50});
     EXPECT_TRUE(layer->renderImage(3, 0).isEmpty());
+}
+
+// A layer that counts how often its content is drawn; the content is a blue square over its bounds.
+class CountingLayer : public Layer {
+public:
+    static std::shared_ptr<CountingLayer> make(Rect frame)
+    {
+        auto layer = std::shared_ptr<CountingLayer>(new CountingLayer());
+        layer->setFrame(frame);
+        return layer;
+    }
+    mutable int draws = 0;
+
+protected:
+    void drawContent(QPainter& painter, const RenderContext&) const override
+    {
+        ++draws;
+        painter.fillRect(QRectF(0, 0, bounds().width(), bounds().height()), Qt::blue);
+    }
+    int contentDrawCount(double) const override { return 1; }
+    Rect contentDrawBounds(double) const override { return bounds(); }
+};
+
+// A page that scrolls (its bounds' origin moves) with a rounded, clipping tile on it, as a grid holds its tiles.
+struct ScrolledTile {
+    std::shared_ptr<Layer> page = layerWithFrame({0, 0, 40, 40});
+    std::shared_ptr<Layer> tile = layerWithFrame({10, 10, 20, 20}, red);
+    std::shared_ptr<CountingLayer> content = CountingLayer::make({0, 10, 20, 10});
+
+    ScrolledTile()
+    {
+        tile->setCornerRadius(4);
+        tile->setMasksToBounds(true);
+        tile->addSublayer(content);
+        page->addSublayer(tile);
+    }
+    void scrollTo(double y) { page->setBounds({0, y, 40, 40}); }
+};
+
+TEST(LayerRendering, AnUnchangedRoundedClipIsDrawnOnceAndMovedByWholePixels)
+{
+    ScrolledTile grid;
+    QImage first = drawTree(*grid.page, {40, 40}, 2);
+    grid.scrollTo(5);
+    QImage scrolled = drawTree(*grid.page, {40, 40}, 2);
+    EXPECT_EQ(grid.content->draws, 1);
+    // The tile's top left corner moved from (20, 20) to (20, 10) pixels, and looks the same there.
+    EXPECT_EQ(scrolled.copy(20, 10, 40, 40), first.copy(20, 20, 40, 40));
+    expectColour(scrolled, 40, 20, redPixel);
+    expectColour(scrolled, 40, 40, bluePixel);
+    expectColour(scrolled, 20, 10, clearPixel);
+}
+
+TEST(LayerRendering, ARoundedClipIsDrawnAgainWhenAnythingThatShowsInItChanges)
+{
+    Color dynamic = Color::dynamic({1, 0, 0, 1}, {0, 1, 0, 1});
+    struct Case {
+        const char* change;
+        std::function<void(ScrolledTile&)> apply;
+        InterfaceStyle style;
+        Rgba topHalf;
+    } cases[] = {
+        {"the style", [](ScrolledTile&) {}, InterfaceStyle::dark, {0, 1, 0, 1}},
+        {"a sublayer added", [](ScrolledTile& t) { t.content->addSublayer(layerWithFrame({0, -10, 20, 10}, blue)); },
+         InterfaceStyle::light, bluePixel},
+        {"a sublayer's property", [](ScrolledTile& t) { t.content->setFrame({0, 0, 20, 20}); }, InterfaceStyle::light,
+         bluePixel},
+        {"a redraw asked for", [](ScrolledTile& t) { t.content->setNeedsDisplay(); }, InterfaceStyle::light, redPixel},
+        {"a move by part of a pixel", [](ScrolledTile& t) { t.scrollTo(0.25); }, InterfaceStyle::light, redPixel},
+    };
+    for (const auto& c : cases) {
+        ScrolledTile grid;
+        grid.tile->setBackgroundColor(dynamic);
+        drawTree(*grid.page, {40, 40}, 2);
+        c.apply(grid);
+        QImage changed = drawTree(*grid.page, {40, 40}, 2, 0, c.style);
+        EXPECT_EQ(grid.content->draws, 2) << c.change;
+        SCOPED_TRACE(c.change);
+        expectColour(changed, 40, 26, c.topHalf);
+        expectColour(changed, 40, 50, bluePixel);
+    }
+}
+
+TEST(LayerRendering, ATileFirstSeenInPartIsWholeWhenScrolledIntoView)
+{
+    ScrolledTile grid;
+    grid.scrollTo(-25); // only the tile's top five points are on the page
+    drawTree(*grid.page, {40, 40}, 2);
+    grid.scrollTo(0);
+    QImage shown = drawTree(*grid.page, {40, 40}, 2);
+    EXPECT_EQ(grid.content->draws, 1);
+    expectColour(shown, 40, 22, redPixel);
+    expectColour(shown, 40, 50, bluePixel);
+    expectColour(shown, 30, 58, bluePixel);
+}
+
+TEST(LayerRendering, ARoundedClipSoftensItsBackgroundsCornersOnceLikeARoundedLayerWithoutSublayers)
+{
+    auto plain = layerWithFrame({0, 0, 20, 20}, red);
+    plain->setCornerRadius(8);
+    auto clipping = layerWithFrame({0, 0, 20, 20}, red);
+    clipping->setCornerRadius(8);
+    clipping->setMasksToBounds(true);
+    clipping->addSublayer(CountingLayer::make({0, 15, 20, 5}));
+    QImage expected = drawTree(*plain, {20, 20}, 3), clipped = drawTree(*clipping, {20, 20}, 3);
+    int differing = 0; // over the top corners, where nothing but the background shows
+    for (int y = 0; y < expected.height() / 2; ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            differing += std::abs(alphaAt(clipped, x, y) - alphaAt(expected, x, y)) > 0.01;
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(LayerRendering, AnAnimationUnderARoundedClipIsDrawnAtEveryTime)
+{
+    ScrolledTile grid;
+    auto fade = BasicAnimation::make("opacity");
+    fade->fromValue = 0.0;
+    fade->toValue = 1.0;
+    fade->duration = 1;
+    fade->beginTime = 10;
+    grid.content->addAnimation(fade, "fade");
+    QImage early = drawTree(*grid.page, {40, 40}, 2, 10.25), late = drawTree(*grid.page, {40, 40}, 2, 10.75);
+    expectColour(early, 40, 50, {0.75, 0, 0.25, 1}, 0.03);
+    expectColour(late, 40, 50, {0.25, 0, 0.75, 1}, 0.03);
 }
 
 TEST(ShapeLayerRendering, FillsTheWholePathAndStrokesOnlyBetweenStartAndEnd)

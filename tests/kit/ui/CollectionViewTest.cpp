@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 using namespace kit;
@@ -21,6 +22,21 @@ CollectionViewFlowLayout twoColumns()
     return layout;
 }
 
+// A label that counts, by the item it shows, how often it is drawn.
+class CountingLabel : public Label {
+public:
+    CountingLabel(int item, std::map<int, int>& draws) : Label(std::to_string(item)), item_(item), draws_(draws) {}
+    void draw(QPainter& painter, const RenderContext& context) const override
+    {
+        ++draws_[item_];
+        Label::draw(painter, context);
+    }
+
+private:
+    int item_;
+    std::map<int, int>& draws_;
+};
+
 // Items numbered 0 to count - 1, each tile a label with its number.
 class NumberedItems : public CollectionViewDataSource, public CollectionViewDelegate,
                       public std::enable_shared_from_this<NumberedItems> {
@@ -30,6 +46,8 @@ public:
     int cellsMade = 0;
     int configured = 0;
     std::vector<int> selected;
+    bool roundedTiles = false;
+    std::map<int, int> draws;
 
     int collectionViewNumberOfItemsInSection(CollectionView&, int) override { return count; }
     std::shared_ptr<CollectionViewCell> collectionViewCellForItemAt(CollectionView& view, IndexPath indexPath) override
@@ -38,9 +56,11 @@ public:
         ++configured;
         for (auto subviews = cell->contentView().subviews(); const auto& subview : subviews)
             subview->removeFromSuperview();
-        auto label = std::make_shared<Label>(std::to_string(indexPath.item));
+        auto label = std::make_shared<CountingLabel>(indexPath.item, draws);
         label->setFrame({0, 0, 100, 20});
         cell->contentView().addSubview(label);
+        cell->setCornerRadius(roundedTiles ? 10 : 0);
+        cell->setClipsToBounds(roundedTiles);
         return cell;
     }
     void collectionViewDidSelectItemAt(CollectionView&, IndexPath indexPath) override
@@ -116,6 +136,25 @@ TEST_F(CollectionViewTest, OnlyTheTilesInViewExistAndScrolledAwayTilesAreReused)
     EXPECT_EQ(*shown.begin(), (19800 - 10 - 162) / 184 * 2 + 2);
     EXPECT_LE(items->cellsMade, 14); // what one screen and a row more needs, never more
     EXPECT_EQ(grid->cellForItemAt(IndexPath::forItem(0)), nullptr);
+}
+
+TEST_F(CollectionViewTest, AScrollDrawsOnlyTheRoundedTilesThatCameIntoView)
+{
+    items->roundedTiles = true;
+    grid->reloadData();
+    window->render();
+    EXPECT_EQ(items->draws, (std::map<int, int>{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1},
+                                                {9, 1}}));
+    // 100 points down, row 5 comes into view under the five rows already drawn.
+    grid->setContentOffset({0, 100});
+    window->render();
+    EXPECT_EQ(items->draws, (std::map<int, int>{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1},
+                                                {9, 1}, {10, 1}, {11, 1}}));
+    // A tile whose content changes is drawn again; the others are not.
+    grid->reloadItems({IndexPath::forItem(3)});
+    window->render();
+    EXPECT_EQ(items->draws[3], 2);
+    EXPECT_EQ(items->draws[2], 1);
 }
 
 TEST_F(CollectionViewTest, ItemAtAPointIsTheTileUnderItAndGapsHaveNone)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace tarvel;
 using tarvel::testing::ShownGrid;
 
@@ -134,6 +136,30 @@ TEST(ProjectGridTest, TheUnwindAddsTheStoredNameOrAQuestionMarkAndSavesIt)
     EXPECT_EQ(storedDragAndDropData(), (Names{"?", "?", "Pebble Beach"}));
     auto originals = kit::KeyedUnarchiver::unarchiveTopLevelObject(*store().dataForKey("originalData"));
     EXPECT_EQ(originals.value().stringArray(), (Names{"?", "?", "Pebble Beach"}));
+}
+
+TEST(ProjectGridTest, AThousandProjectsScrollWithOnlyTheTilesInViewMade)
+{
+    kit::Harness harness;
+    ShownGrid<SavedCoursesViewController> shown(harness);
+    Names names;
+    for (int i = 1; i <= 1000; ++i)
+        names.push_back("Course " + std::to_string(i));
+    shown.showNames(names);
+    kit::CollectionView& grid = shown.grid();
+    std::set<const kit::CollectionViewCell*> made;
+    for (double y = 0; y < grid.maximumContentOffset().y + 40; y += 40) {
+        grid.setContentOffset({0, y});
+        shown.window->layoutWindow();
+        for (const auto& tile : grid.visibleCells()) {
+            made.insert(tile.get());
+            EXPECT_TRUE(tile->frame().intersects(grid.bounds())) << "a tile out of view at " << y;
+        }
+        ASSERT_LE(grid.visibleCells().size(), 12u) << y;
+    }
+    // One screenful of tiles and a row more, used again all the way down.
+    EXPECT_LE(made.size(), 14u);
+    EXPECT_EQ(shown.nameField(999)->text(), "Course 1000");
 }
 
 TEST(ProjectGridTest, ASavedScorecardsTileAndCancelCloseTheScreen)
