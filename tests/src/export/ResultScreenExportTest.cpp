@@ -29,11 +29,11 @@ using kit::testing::Fixture;
 using kit::testing::MediaFixtures;
 
 // A movie of the test's own, written once per process.
-std::string fixtureMovie(const std::string& name, const kit::testing::MovieRecipe& spec)
+std::string fixtureMovie(const std::string& name, const kit::testing::MovieRecipe& recipe)
 {
     std::string path = MediaFixtures::directory() + "/" + name;
     if (!fs::exists(path)) {
-        EXPECT_TRUE(kit::testing::writeFixtureMovie(path, spec));
+        EXPECT_TRUE(kit::testing::writeFixtureMovie(path, recipe));
     }
     return path;
 }

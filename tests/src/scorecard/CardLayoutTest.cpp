@@ -16,8 +16,9 @@ TEST(CardLayoutTest, TheCardKeepsItsLabelAndTotalColumnsAndNarrowsByHoleColumns)
         double card;
     };
     // 351 is a phone's 390 points times 0.9; 499.2 a pad's 768 times 0.65.
-    for (const Case& c : {Case{351, 9, 236.0 / 9, 351}, Case{351, 5, 236.0 / 9, 246.111}, Case{351, 3, 236.0 / 9, 193.667},
-                          Case{499.2, 9, 384.2 / 9, 499.2}, Case{499.2, 4, 384.2 / 9, 285.756}}) {
+    for (const Case& c : {Case{351, 9, 236.0 / 9, 351}, Case{351, 5, 236.0 / 9, 246.111},
+                          Case{351, 3, 236.0 / 9, 193.667}, Case{499.2, 9, 384.2 / 9, 499.2},
+                          Case{499.2, 4, 384.2 / 9, 285.756}}) {
         EXPECT_DOUBLE_EQ(CardLayout::holeColumnWidth(c.fullWidth), c.holeColumn) << c.fullWidth;
         EXPECT_NEAR(CardLayout::cardWidth(c.fullWidth, c.holes), c.card, 0.001) << c.fullWidth << ", " << c.holes;
     }
@@ -32,10 +33,11 @@ TEST(CardLayoutTest, PhoneFontsAreSmallerAndShortCardsShrinkTheirTitles)
         int holes;
         double cell, yards, title;
     };
-    for (const Case& c : {Case{UserInterfaceIdiom::phone, 9, 14, 12, 14}, Case{UserInterfaceIdiom::phone, 5, 14, 12, 14},
-                          Case{UserInterfaceIdiom::phone, 4, 14, 12, 11}, Case{UserInterfaceIdiom::phone, 3, 14, 12, 11},
-                          Case{UserInterfaceIdiom::pad, 9, 16, 14, 16}, Case{UserInterfaceIdiom::pad, 3, 16, 14, 14},
-                          Case{UserInterfaceIdiom::unspecified, 4, 16, 14, 14}}) {
+    constexpr auto phone = UserInterfaceIdiom::phone;
+    constexpr auto pad = UserInterfaceIdiom::pad;
+    for (const Case& c : {Case{phone, 9, 14, 12, 14}, Case{phone, 5, 14, 12, 14}, Case{phone, 4, 14, 12, 11},
+                          Case{phone, 3, 14, 12, 11}, Case{pad, 9, 16, 14, 16}, Case{pad, 3, 16, 14, 14},
+                          Case{UserInterfaceIdiom::mac, 4, 16, 14, 14}}) {
         EXPECT_EQ(CardLayout::cellFontSize(c.idiom), c.cell) << c.holes;
         EXPECT_EQ(CardLayout::yardsFontSize(c.idiom), c.yards) << c.holes;
         EXPECT_EQ(CardLayout::titleFontSize(c.idiom, c.holes), c.title) << c.holes;

@@ -24,7 +24,7 @@ TEST(ScorecardArithmeticTest, TheSumAddsEveryHoleThatReadsAsANumberAndNeverTheTo
              Case{"default pars", {"4", "4", "3", "5", "4", "4", "4", "3", "5", "0"}, 36},
              Case{"the total slot is left out", {"1", "1", "1", "1", "1", "1", "1", "1", "1", "99"}, 9},
              Case{"empty, letters and spaces are skipped", {"", "x", " 4", "4", "+2", "-1", "", "", "", "0"}, 5},
-             Case{"a long stored list adds all but its last", {"1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "5"}, 10},
+             Case{"a long list adds all but its last", {"1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "5"}, 10},
              Case{"one entry is only the total slot", {"7"}, 0},
              Case{"no entries", {}, 0},
          })
