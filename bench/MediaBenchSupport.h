@@ -49,15 +49,15 @@ inline std::string cachedMovie()
     if (fs::exists(movie))
         return movie.string();
     std::printf("writing %s ...\n", movie.c_str());
-    kit::testing::MovieRecipe spec;
-    spec.width = 1920;
-    spec.height = 1080;
-    spec.frameCount = 1800;
-    spec.keyFrameInterval = 60;
-    spec.textured = true;
-    spec.encoderThreads = 4;
+    kit::testing::MovieRecipe recipe;
+    recipe.width = 1920;
+    recipe.height = 1080;
+    recipe.frameCount = 1800;
+    recipe.keyFrameInterval = 60;
+    recipe.textured = true;
+    recipe.encoderThreads = 4;
     fs::path partial = folder / "seek-1080p-60s.partial.mov";
-    auto written = kit::testing::writeFixtureMovie(partial.string(), spec);
+    auto written = kit::testing::writeFixtureMovie(partial.string(), recipe);
     if (!written) {
         std::fprintf(stderr, "could not write the movie: %s\n", written.error().localizedDescription.c_str());
         std::exit(1);

@@ -21,7 +21,8 @@ enum class KeyCommand {
 };
 
 // Where the shell's input goes: one touch driven by the mouse (began, moved, ended or cancelled), text and
-// editing keys for the first responder, wheel scrolling and the secondary button's context menu. Locations are in the window's points.
+// editing keys for the first responder, wheel scrolling and the secondary button's context menu.
+// Locations are in the window's points.
 class InputTarget {
 public:
     virtual ~InputTarget() = default;
@@ -31,7 +32,8 @@ public:
     virtual void keyCommand(KeyCommand command) = 0;
     // Whether a text input is first responder (the desktop's input methods are offered only then).
     virtual bool isEditingText() const = 0;
-    // Moves the content of the scroll view under `location` by `delta` points (positive: towards the end).
+    // The wheel or the touchpad turned by `delta` points over `location` (positive: towards the end): the
+    // innermost scroll view there takes what its content allows and the ones around it the rest.
     virtual void scroll(Point location, Point delta) = 0;
     // The secondary button was pressed at `location`: the context menu there opens.
     virtual void contextMenu(Point location) = 0;

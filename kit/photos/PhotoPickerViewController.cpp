@@ -71,7 +71,7 @@ void PhotoPickerViewController::dialogClosed(std::vector<URL> chosen)
         chosen.erase(chosen.begin() + limit, chosen.end());
     std::vector<PhotoPickerResult> results;
     for (const auto& file : chosen)
-        results.push_back({providerForPickedFile(file), std::nullopt});
+        results.push_back({providerForPickedFile(file)});
     if (auto delegate = delegate_.lock())
         delegate->pickerDidFinishPicking(*this, results);
     else if (presentingViewController())

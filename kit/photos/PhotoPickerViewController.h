@@ -36,7 +36,6 @@ struct PhotoPickerConfiguration {
 // One picked asset: its file offered under its type (an image can also be loaded as an image).
 struct PhotoPickerResult {
     std::shared_ptr<ItemProvider> itemProvider;
-    std::optional<std::string> assetIdentifier;
 };
 
 class PhotoPickerViewControllerDelegate {

@@ -60,7 +60,6 @@ private:
     std::vector<std::shared_ptr<View>> arranged_;
     ConstraintList generated_;
     std::vector<std::shared_ptr<LayoutGuide>> spacers_;
-    bool removing_ = false;
     bool rebuildPending_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include "src/app/StandAloneScreens.h"
 #include "src/scorecard/ScorecardLists.h"
 #include "src/settings/StoredAppearance.h"
+#include "src/ui/DefaultsKeys.h"
 
 namespace tarvel {
 
@@ -35,12 +36,12 @@ void AppDelegate::buildMenu(kit::MainMenu& menu) { addStandAloneScreenMenus(menu
 
 void AppDelegate::registerDefaults()
 {
-    registerDefault(userInterfaceStyleKey, std::int64_t{2});
-    registerDefault("videosSaved", std::int64_t{0});
-    registerDefault("timestamps", kit::PropertyList::Array{});
-    registerDefault(yardsArrayKey, propertyListArray(defaultYardsArray()));
-    registerDefault(parArrayKey, propertyListArray(defaultParArray()));
-    registerDefault(scoreArrayKey, propertyListArray(defaultScoreArray()));
+    registerDefault(DefaultsKeys::userInterfaceStyle, std::int64_t{2});
+    registerDefault(DefaultsKeys::videosSaved, std::int64_t{0});
+    registerDefault(DefaultsKeys::timestamps, kit::PropertyList::Array{});
+    registerDefault(DefaultsKeys::yardsArray, propertyListArray(defaultYardsArray()));
+    registerDefault(DefaultsKeys::parArray, propertyListArray(defaultParArray()));
+    registerDefault(DefaultsKeys::scoreArray, propertyListArray(defaultScoreArray()));
 }
 
 void AppDelegate::registerDefault(const std::string& key, bool value)

@@ -12,6 +12,7 @@
 #include "src/settings/SettingsPresentation.h"
 #include "src/settings/StoredAppearance.h"
 #include "src/ui/ColorAssets.h"
+#include "src/ui/DefaultsKeys.h"
 #include "src/ui/PressEffects.h"
 #include "src/ui/RoadNavigation.h"
 
@@ -106,7 +107,7 @@ void FinalVideoViewController::setUpNavigation()
 
 void FinalVideoViewController::loadScoreArray()
 {
-    auto stored = kit::UserDefaults::standard().stringArrayForKey(scoreArrayKey);
+    auto stored = kit::UserDefaults::standard().stringArrayForKey(DefaultsKeys::scoreArray);
     scoreArray = stored ? *stored : defaultScoreArray();
 }
 

@@ -5,6 +5,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/photos/AssetChangeRequest.h"
 #include "kit/photos/SavedPhotosAlbum.h"
+#include "src/ui/DefaultsKeys.h"
 #include "src/ui/Toast.h"
 
 #include <utility>
@@ -123,9 +124,9 @@ void FinalVideoViewController::libraryAnswered(int exportNumber, bool saved)
         confirmWhenSaved(*waiting);
 }
 
-void FinalVideoViewController::showVideoSavedToast() { showSavedToast("Video saved to library", "videosSaved"); }
+void FinalVideoViewController::showVideoSavedToast() { showSavedToast("Video saved to library", DefaultsKeys::videosSaved); }
 
-void FinalVideoViewController::showImageSavedToast() { showSavedToast("Image saved to library", "imagesSaved"); }
+void FinalVideoViewController::showImageSavedToast() { showSavedToast("Image saved to library", DefaultsKeys::imagesSaved); }
 
 void FinalVideoViewController::showSavedToast(const std::string& title, const std::string& counterKey)
 {

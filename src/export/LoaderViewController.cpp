@@ -5,13 +5,12 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/InterfaceConnections.h"
 #include "kit/ui/View.h"
+#include "src/ui/DefaultsKeys.h"
 
 namespace tarvel {
 
 namespace {
 
-constexpr const char* exportDoneKey = "exportDone";
-constexpr const char* exportCancelledKey = "exportCancelled";
 constexpr const char* cancelledSegue = "unwindLoaderCancelled";
 
 double now() { return kit::Date::now().timeIntervalSinceReferenceDate; }
@@ -34,8 +33,8 @@ void LoaderViewController::viewDidLoad()
     KIT_ASSERT(progressLoaderWidth && progressLoaderContainer,
                "LoaderViewController needs its outlets progressLoaderWidth and progressLoaderContainer");
     auto& defaults = kit::UserDefaults::standard();
-    defaults.set(false, exportCancelledKey);
-    defaults.set(false, exportDoneKey);
+    defaults.set(false, DefaultsKeys::exportCancelled);
+    defaults.set(false, DefaultsKeys::exportDone);
     isModalInPresentation = true;
 
     progressLoaderWidth->setConstant(0);
@@ -105,15 +104,15 @@ void LoaderViewController::animateBarWidth(double duration, double width, std::f
 void LoaderViewController::pollExportDone(LoaderViewController& screen)
 {
     auto& defaults = kit::UserDefaults::standard();
-    if (!defaults.boolForKey(exportDoneKey))
+    if (!defaults.boolForKey(DefaultsKeys::exportDone))
         return;
-    defaults.set(false, exportDoneKey);
+    defaults.set(false, DefaultsKeys::exportDone);
     screen.dismiss(true);
 }
 
 void LoaderViewController::dismissWithSender(kit::Responder&)
 {
-    kit::UserDefaults::standard().set(true, exportCancelledKey);
+    kit::UserDefaults::standard().set(true, DefaultsKeys::exportCancelled);
     performSegue(cancelledSegue, this);
 }
 

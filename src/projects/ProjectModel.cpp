@@ -3,6 +3,7 @@
 #include "kit/foundation/KeyedArchiver.h"
 #include "kit/foundation/KeyedUnarchiver.h"
 #include "kit/foundation/UserDefaults.h"
+#include "src/ui/DefaultsKeys.h"
 
 #include <algorithm>
 
@@ -21,11 +22,11 @@ void storeArchive(const kit::PropertyList& root, const std::string& key)
 
 ProjectModel::ProjectModel() : imageDict{{defaultProjectName, defaultProjectImage}} {}
 
-void ProjectModel::writeSavedCourses() const { store().set(kit::PropertyList(imageDict), ProjectKeys::savedCourses); }
+void ProjectModel::writeSavedCourses() const { store().set(kit::PropertyList(imageDict), DefaultsKeys::savedCourses); }
 
 void ProjectModel::loadSavedCourses()
 {
-    auto stored = store().object(ProjectKeys::savedCourses);
+    auto stored = store().object(DefaultsKeys::savedCourses);
     if (!stored)
         return;
     auto map = stored->stringDictionary();
@@ -37,31 +38,31 @@ void ProjectModel::loadSavedCourses()
         data.push_back(name);
 }
 
-void ProjectModel::storeImageDict() const { storeArchive(kit::PropertyList(imageDict), ProjectKeys::imageDict); }
+void ProjectModel::storeImageDict() const { storeArchive(kit::PropertyList(imageDict), DefaultsKeys::imageDict); }
 
 void ProjectModel::saveProjects()
 {
     storeImageDict();
-    storeArchive(kit::PropertyList(originalData), ProjectKeys::originalData);
-    storeArchive(kit::PropertyList(data), ProjectKeys::dragAndDropData);
+    storeArchive(kit::PropertyList(originalData), DefaultsKeys::originalData);
+    storeArchive(kit::PropertyList(data), DefaultsKeys::dragAndDropData);
     store().synchronize();
 }
 
 void ProjectModel::removeProjectDefaults(const std::string& name)
 {
-    for (const char* suffix : {ProjectKeys::yardsSuffix, ProjectKeys::parsSuffix, ProjectKeys::scoresSuffix})
+    for (const char* suffix : {DefaultsKeys::yardsSuffix, DefaultsKeys::parsSuffix, DefaultsKeys::scoresSuffix})
         store().removeObject(name + suffix);
     storeImageDict();
     if (auto found = std::find(originalData.begin(), originalData.end(), name); found != originalData.end()) {
         originalData.erase(found);
-        storeArchive(kit::PropertyList(originalData), ProjectKeys::originalData);
+        storeArchive(kit::PropertyList(originalData), DefaultsKeys::originalData);
     }
     store().synchronize();
 }
 
 void ProjectModel::moveProjectDefaults(const std::string& oldName, const std::string& newName)
 {
-    for (const auto& suffix : ProjectKeys::settingSuffixes()) {
+    for (const auto& suffix : DefaultsKeys::settingSuffixes()) {
         auto value = store().object(oldName + suffix);
         if (!value)
             continue;
@@ -72,7 +73,7 @@ void ProjectModel::moveProjectDefaults(const std::string& oldName, const std::st
 
 std::optional<std::vector<std::string>> storedDragAndDropData()
 {
-    auto archive = store().dataForKey(ProjectKeys::dragAndDropData);
+    auto archive = store().dataForKey(DefaultsKeys::dragAndDropData);
     if (!archive)
         return std::nullopt;
     auto root = kit::KeyedUnarchiver::unarchiveTopLevelObject(*archive);

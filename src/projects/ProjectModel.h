@@ -37,26 +37,6 @@ struct ProjectModel {
     void storeImageDict() const;
 };
 
-// The keys of the store.
-namespace ProjectKeys {
-inline constexpr const char* savedCourses = "savedCourses";
-inline constexpr const char* imageDict = "imageDict";
-inline constexpr const char* originalData = "originalData";
-inline constexpr const char* dragAndDropData = "dragAndDropData";
-inline constexpr const char* newCellName = "newCellName";
-// A project's scorecard lists: the name followed directly by the suffix.
-inline constexpr const char* yardsSuffix = "-yards";
-inline constexpr const char* parsSuffix = "-pars";
-inline constexpr const char* scoresSuffix = "-scores";
-// A project's settings, in the order they move when it is renamed.
-inline const std::vector<std::string>& settingSuffixes()
-{
-    static const std::vector<std::string> suffixes{"frontNine", "cardTransparency", "yardsOn", "courseName",
-                                                   "colorChanged", "yards", "par", "score"};
-    return suffixes;
-}
-} // namespace ProjectKeys
-
 // The project every screen starts with.
 inline constexpr const char* defaultProjectName = "Augusta National Golf Club";
 inline constexpr const char* defaultProjectImage = "golfCourse0";

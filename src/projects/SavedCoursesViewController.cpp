@@ -6,6 +6,7 @@
 #include "kit/ui/BarButtonItem.h"
 #include "src/projects/ProjectNames.h"
 #include "src/ui/ColorAssets.h"
+#include "src/ui/DefaultsKeys.h"
 
 namespace tarvel {
 
@@ -44,7 +45,7 @@ void SavedCoursesViewController::collectionViewDidSelectItemAt(kit::CollectionVi
     if (indexPath.item >= 0 && indexPath.item < static_cast<int>(shown.size())) {
         const std::string& name = shown[static_cast<size_t>(indexPath.item)];
         auto& store = kit::UserDefaults::standard();
-        for (const char* suffix : {ProjectKeys::yardsSuffix, ProjectKeys::parsSuffix, ProjectKeys::scoresSuffix})
+        for (const char* suffix : {DefaultsKeys::yardsSuffix, DefaultsKeys::parsSuffix, DefaultsKeys::scoresSuffix})
             (void)store.stringArrayForKey(name + suffix);
     }
     dismiss(true);
@@ -54,7 +55,7 @@ void SavedCoursesViewController::unwindSaveTemplateWithSegue(kit::StoryboardSegu
 
 void SavedCoursesViewController::addSavedTemplate()
 {
-    std::string name = kit::UserDefaults::standard().stringForKey(ProjectKeys::newCellName).value_or("?");
+    std::string name = kit::UserDefaults::standard().stringForKey(DefaultsKeys::newCellName).value_or("?");
     originalData.push_back(name);
     imageDict[name] = randomProjectImage();
     data.push_back(name);

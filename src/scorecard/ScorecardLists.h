@@ -18,10 +18,6 @@ ScorecardList screenList(const std::vector<std::string>& stored);
 // tenth, and a list too short to hold the entry is padded with "0" up to it.
 std::vector<std::string> withEditedEntry(std::vector<std::string> stored, size_t entry, std::string text);
 
-inline constexpr const char* yardsArrayKey = "yardsArray";
-inline constexpr const char* parArrayKey = "parArray";
-inline constexpr const char* scoreArrayKey = "scoreArray";
-
 inline const ScorecardList& defaultYardsArray()
 {
     static const ScorecardList list{"475", "566", "230", "331", "176", "548", "381", "215", "525", "0"};

@@ -5,10 +5,11 @@
 #include "kit/ui/DeviceProfile.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
+#include "src/export/MainActionButton.h"
 #include "src/settings/SettingsPresentation.h"
 #include "src/settings/StoredAppearance.h"
 #include "src/ui/ColorAssets.h"
-#include "src/ui/PressEffects.h"
+#include "src/ui/DefaultsKeys.h"
 #include "src/ui/RoadNavigation.h"
 
 namespace tarvel {
@@ -63,11 +64,13 @@ void ViewController::viewDidLoad()
     loadScorecardLists();
     addBackgroundButton();
     addScorecardView();
-    universalFont = kit::Font::boldSystemFont(cellFontSize());
+    universalFont = kit::Font::boldSystemFont(CardLayout::cellFontSize(kit::DeviceProfile::current().idiom));
     addTitleRow();
     addCardRows();
     auto self = std::static_pointer_cast<ViewController>(sharedController());
-    kit::MainQueue::async([self] { self->buildScorecardRows(65, 50); });
+    kit::MainQueue::async([self] { 
+        self->buildScorecardRows(CardLayout::labelColumnWidth, CardLayout::totalColumnWidth);
+    });
     addContinueButton();
     holeRow->setHidden(true);
     yardsRow->setHidden(true);
@@ -109,9 +112,9 @@ void ViewController::observeKeyboard()
 
 void ViewController::loadScorecardLists()
 {
-    yardsArray = storedList(yardsArrayKey, defaultYardsArray());
-    parArray = storedList(parArrayKey, defaultParArray());
-    scoreArray = storedList(scoreArrayKey, defaultScoreArray());
+    yardsArray = storedList(DefaultsKeys::yardsArray, defaultYardsArray());
+    parArray = storedList(DefaultsKeys::parArray, defaultParArray());
+    scoreArray = storedList(DefaultsKeys::scoreArray, defaultScoreArray());
 }
 
 // Behind everything: a touch anywhere outside the controls closes the keyboard.
@@ -139,9 +142,9 @@ void ViewController::addScorecardView()
     card.setSpacing(0);
     card.setShadowColor(kit::Color::black());
     card.setShadowOffset({0, 0});
-    card.setShadowRadius(6);
-    card.setShadowOpacity(0.06);
-    card.setCornerRadius(4);
+    card.setShadowRadius(CardLayout::shadowRadius);
+    card.setShadowOpacity(CardLayout::shadowOpacity);
+    card.setCornerRadius(CardLayout::cornerRadius);
     card.setClipsToBounds(true);
     card.setUserInteractionEnabled(true);
     card.setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -152,7 +155,7 @@ void ViewController::addScorecardView()
     auto collapsedWidth = card.widthAnchor().constraintEqualToConstant(0);
     collapsedWidth->setPriority(kit::LayoutPriority::defaultLow);
     kit::LayoutConstraint::activate({
-        card.topAnchor().constraintEqualTo(safeArea.topAnchor(), 32),
+        card.topAnchor().constraintEqualTo(safeArea.topAnchor(), CardLayout::topMargin),
         card.centerXAnchor().constraintEqualTo(safeArea.centerXAnchor()),
         scorecardWidthConstraint,
         collapsedWidth,
@@ -161,7 +164,8 @@ void ViewController::addScorecardView()
 
 void ViewController::addTitleRow()
 {
-    double rowHeight = layoutFactor() * view()->bounds().width() / 14;
+    double rowHeight = CardLayout::rowHeight(fullCardWidth());
+    kit::Font titleFont = kit::Font::boldSystemFont(CardLayout::cellFontSize(kit::DeviceProfile::current().idiom));
     titleRow->setBackgroundColor(kit::Color::clear());
     titleRow->setTranslatesAutoresizingMaskIntoConstraints(false);
     scorecardView->addArrangedSubview(titleRow);
@@ -172,14 +176,14 @@ void ViewController::addTitleRow()
     appLabel->setContentCompressionResistancePriority(kit::LayoutPriority::required, kit::LayoutAxis::horizontal);
     appLabel->setText("tarvel");
     appLabel->setTextAlignment(kit::TextAlignment::right);
-    appLabel->setFont(kit::Font::boldSystemFont(cellFontSize()));
+    appLabel->setFont(titleFont);
     appLabel->setTextColor(kit::Color::white());
     titleRow->addSubview(appLabel);
 
     courseName->setText("Flamingo Golf Course");
     courseName->setTintColor(ColorAssets::accentColor());
     courseName->setAutocapitalizationType(kit::TextAutocapitalizationType::words);
-    courseName->setFont(kit::Font::boldSystemFont(cellFontSize()));
+    courseName->setFont(titleFont);
     courseName->setTextColor(kit::Color::white());
     courseName->setReturnKeyType(kit::ReturnKeyType::next);
     courseName->setAutocorrectionType(kit::TextAutocorrectionType::no);
@@ -189,10 +193,10 @@ void ViewController::addTitleRow()
     titleRow->addSubview(courseName);
 
     kit::LayoutConstraint::activate({
-        appLabel->trailingAnchor().constraintEqualTo(titleRow->trailingAnchor(), -8),
+        appLabel->trailingAnchor().constraintEqualTo(titleRow->trailingAnchor(), -CardLayout::titleInset),
         appLabel->centerYAnchor().constraintEqualTo(titleRow->centerYAnchor()),
-        courseName->leadingAnchor().constraintEqualTo(titleRow->leadingAnchor(), 8),
-        courseName->trailingAnchor().constraintEqualTo(appLabel->leadingAnchor(), -20),
+        courseName->leadingAnchor().constraintEqualTo(titleRow->leadingAnchor(), CardLayout::titleInset),
+        courseName->trailingAnchor().constraintEqualTo(appLabel->leadingAnchor(), -CardLayout::titleGap),
         courseName->topAnchor().constraintEqualTo(titleRow->topAnchor()),
         courseName->bottomAnchor().constraintEqualTo(titleRow->bottomAnchor()),
         courseName->centerYAnchor().constraintEqualTo(titleRow->centerYAnchor()),
@@ -201,7 +205,7 @@ void ViewController::addTitleRow()
 
 void ViewController::addCardRows()
 {
-    double rowHeight = layoutFactor() * view()->bounds().width() / 14;
+    double rowHeight = CardLayout::rowHeight(fullCardWidth());
     for (const auto& row : {holeRow, yardsRow, parRow, scoreRow}) {
         row->setBackgroundColor(kit::Color::clear());
         row->setDistribution(kit::StackView::Distribution::fill);
@@ -219,38 +223,21 @@ void ViewController::addContinueButton()
     button->setTranslatesAutoresizingMaskIntoConstraints(false);
     view()->addSubview(button);
     auto& safeArea = view()->safeAreaLayoutGuide();
-    continueButtonBottom = button->bottomAnchor().constraintEqualTo(safeArea.bottomAnchor(), -16);
+    continueButtonBottom = button->bottomAnchor().constraintEqualTo(safeArea.bottomAnchor(),
+                                                                   -ContinueButton::bottomMargin);
     kit::LayoutConstraint::activate({
         continueButtonBottom,
-        button->heightAnchor().constraintEqualToConstant(64),
+        button->heightAnchor().constraintEqualToConstant(ContinueButton::height),
         button->centerXAnchor().constraintEqualTo(safeArea.centerXAnchor()),
         button->widthAnchor().constraintEqualTo(view()->widthAnchor(), layoutFactor()),
     });
-    button->setBackgroundColor(ColorAssets::accentColor());
-    std::weak_ptr<kit::Button> weakButton = button;
-    kit::MainQueue::async([weakButton] {
-        if (auto shown = weakButton.lock()) {
-            shown->layoutIfNeeded();
-            shown->setCornerRadius(shown->bounds().height() / 2);
-        }
-    });
-    addShrinkEffect(*button);
-    button->setAdjustsImageWhenHighlighted(false);
+    styleMainActionButton(*button, "Continue");
     button->addTarget(this, &ViewController::continueButtonTapped, kit::ControlEvent::touchUpInside);
-    button->setShadowColor(kit::Color::black());
-    button->setShadowOffset({0, 0});
-    button->setShadowRadius(6);
-    button->setShadowOpacity(0.06);
-    button->setTitleFont(kit::Font::systemFont(18, kit::FontWeight::semibold));
-    button->setTitle("Continue");
 }
 
 double ViewController::layoutFactor() const { return roadColumnWidthFactor(); }
 
-double ViewController::cellFontSize() const
-{
-    return kit::DeviceProfile::current().idiom == kit::UserInterfaceIdiom::phone ? 14 : 16;
-}
+double ViewController::fullCardWidth() { return view()->bounds().width() * layoutFactor(); }
 
 void ViewController::dismissKeyboard() { view()->endEditing(true); }
 

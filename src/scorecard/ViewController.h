@@ -13,6 +13,8 @@
 #include "kit/ui/Switch.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/ViewController.h"
+#include "src/scorecard/CardLayout.h"
+#include "src/scorecard/ScorecardArithmetic.h"
 #include "src/scorecard/ScorecardLists.h"
 
 #include <memory>
@@ -72,7 +74,8 @@ private:
     void addCardRows();
     void addContinueButton();
     double layoutFactor() const;
-    double cellFontSize() const;
+    // The card's width with all nine holes.
+    double fullCardWidth();
 
     // ViewControllerOptions.cpp
     void addOptionPanel();
@@ -83,11 +86,14 @@ private:
     void hideHoleNumbersOption();
 
     // ViewControllerCells.cpp
-    std::shared_ptr<kit::TextField> makeCell(size_t row, size_t position, const ScorecardList& data,
-                                             double width);
+    std::shared_ptr<kit::TextField> makeCell(CardRow row, int position, const ScorecardList& data, double width);
 
     // ViewControllerEditing.cpp
     std::vector<std::shared_ptr<kit::TextField>> cellsOf(const kit::StackView& row) const;
+    const std::shared_ptr<kit::StackView>& rowView(CardRow row) const;
+    // Where a cell of the card is; nothing for a field outside the rows.
+    std::optional<CardCell> cardCellOf(const kit::TextField& textField) const;
+    std::shared_ptr<kit::TextField> cellAt(CardCell cell) const;
     void refreshTotals();
 
     // ViewControllerFrames.cpp
@@ -111,7 +117,7 @@ public:
     kit::Font universalFont = kit::Font::boldSystemFont(14);
     std::vector<std::string> columnLabels{"  Hole", "  Yards", "  Par", "  Score"};
     std::vector<kit::Image> screenshotsWhite, screenshotsBlack;
-    ScorecardList holeArray{"1", "2", "3", "4", "5", "6", "7", "8", "9", "Out"};
+    ScorecardList holeArray{"1", "2", "3", "4", "5", "6", "7", "8", "9", outTitle};
     ScorecardList yardsArray = defaultYardsArray();
     ScorecardList parArray = defaultParArray();
     ScorecardList scoreArray = defaultScoreArray();
@@ -121,7 +127,7 @@ public:
     std::shared_ptr<kit::LayoutConstraint> scorecardWidthConstraint;
     std::shared_ptr<kit::StackView> customizeStack;
     std::shared_ptr<kit::LayoutConstraint> customizeStackHeightConstraint;
-    double settingsRowHeight = 50;
+    double settingsRowHeight = OptionPanel::rowHeight;
     std::shared_ptr<kit::View> holeNumbersView;
     std::shared_ptr<kit::Stepper> holeNumberStepper;
     int startingHole = 1;

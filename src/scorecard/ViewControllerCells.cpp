@@ -3,18 +3,7 @@
 #include "kit/ui/DeviceProfile.h"
 #include "src/ui/ColorAssets.h"
 
-#include <algorithm>
-
 namespace tarvel {
-
-namespace {
-
-constexpr size_t cellsPerRow = 11;
-constexpr size_t totalPosition = 10;
-
-double yardsFontSize() { return kit::DeviceProfile::current().idiom == kit::UserInterfaceIdiom::phone ? 12 : 14; }
-
-} // namespace
 
 void ViewController::buildScorecardRows(double labelWidth, double totalWidth)
 {
@@ -22,20 +11,20 @@ void ViewController::buildScorecardRows(double labelWidth, double totalWidth)
     const std::vector<const ScorecardList*> data{&holeArray, &yardsArray, &parArray, &scoreArray};
     // The card's width as the screen has laid it out by now.
     view()->layoutIfNeeded();
-    double holeWidth = (scorecardView->bounds().width() - labelWidth - totalWidth) / 9;
+    double holeWidth = CardLayout::holeColumnWidth(scorecardView->bounds().width(), labelWidth, totalWidth);
     for (size_t r = 0; r < rows.size(); ++r) {
-        for (size_t k = 0; k < cellsPerRow; ++k) {
-            double width = k == 0 ? labelWidth : k == totalPosition ? totalWidth : holeWidth;
-            rows[r]->addArrangedSubview(makeCell(r, k, *data[r], width));
+        for (int k = labelPosition; k < static_cast<int>(cellsPerRow); ++k) {
+            double width = k == labelPosition ? labelWidth : k == totalPosition ? totalWidth : holeWidth;
+            rows[r]->addArrangedSubview(makeCell(static_cast<CardRow>(r), k, *data[r], width));
         }
     }
     updateTotals();
     drawScoreMarkers(kit::Color::white());
-    holeNumberStepper->setMaximumValue(std::max(19 - selectedHoles, 1));
+    holeNumberStepper->setMaximumValue(largestFirstHole(selectedHoles));
     updateHoleNumbers(startingHole);
 }
 
-std::shared_ptr<kit::TextField> ViewController::makeCell(size_t row, size_t position, const ScorecardList& data,
+std::shared_ptr<kit::TextField> ViewController::makeCell(CardRow row, int position, const ScorecardList& data,
                                                          double width)
 {
     auto cell = kit::makeView<kit::TextField>();
@@ -49,18 +38,18 @@ std::shared_ptr<kit::TextField> ViewController::makeCell(size_t row, size_t posi
     cell->setFont(universalFont);
     cell->setTextAlignment(kit::TextAlignment::center);
     cell->setTranslatesAutoresizingMaskIntoConstraints(false);
-    bool isHole = position != 0 && position != totalPosition;
-    if (position == 0) {
-        cell->setText(columnLabels[row]);
+    if (position == labelPosition) {
+        cell->setText(columnLabels[static_cast<size_t>(row)]);
         cell->setTextAlignment(kit::TextAlignment::left);
     } else if (position == totalPosition) {
-        cell->setText("Out");
+        cell->setText(outTitle);
     } else {
-        cell->setText(position - 1 < data.size() ? data[position - 1] : "");
+        auto entry = static_cast<size_t>(position - 1);
+        cell->setText(entry < data.size() ? data[entry] : "");
     }
-    if (position != 0 && rows[row] == yardsRow)
-        cell->setFont(kit::Font::boldSystemFont(yardsFontSize()));
-    cell->setUserInteractionEnabled(isHole && rows[row] != holeRow);
+    if (position != labelPosition && row == CardRow::yards)
+        cell->setFont(kit::Font::boldSystemFont(CardLayout::yardsFontSize(kit::DeviceProfile::current().idiom)));
+    cell->setUserInteractionEnabled(takesTouches(row, position));
     cell->widthAnchor().constraintEqualToConstant(width)->setActive(true);
     return cell;
 }

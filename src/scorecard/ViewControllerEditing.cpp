@@ -3,26 +3,13 @@
 #include "kit/foundation/Console.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
-#include "src/scorecard/ScorecardNumbers.h"
+#include "src/ui/DefaultsKeys.h"
 
 #include <algorithm>
 
 namespace tarvel {
 
 namespace {
-
-constexpr double outerMarkerSide = 22.5;
-constexpr double innerMarkerSide = 18.5;
-constexpr double markerBorderWidth = 0.6;
-
-// The sum of every entry but the last (the total slot) that reads as a number.
-int sumOfHoles(const ScorecardList& list)
-{
-    int sum = 0;
-    for (size_t i = 0; i + 1 < list.size(); ++i)
-        sum += decimalInteger(list[i]).value_or(0);
-    return sum;
-}
 
 void addMarker(kit::View& cell, double side, double cornerRadius, kit::Color color, int tag)
 {
@@ -31,7 +18,7 @@ void addMarker(kit::View& cell, double side, double cornerRadius, kit::Color col
     marker->setBackgroundColor(kit::Color::clear());
     marker->setUserInteractionEnabled(false);
     marker->setCornerRadius(cornerRadius);
-    marker->setBorderWidth(markerBorderWidth);
+    marker->setBorderWidth(CardLayout::markerBorderWidth);
     marker->setBorderColor(color);
     marker->setTranslatesAutoresizingMaskIntoConstraints(false);
     cell.addSubview(marker);
@@ -52,15 +39,16 @@ void removeMarkers(kit::View& cell)
     }
 }
 
-// A circle under par, two for an eagle or better; a square over par, two for a double bogey or worse.
-void addMarkers(kit::View& cell, int scoreMinusPar, kit::Color color)
+void addMarkers(kit::View& cell, ScoreMarker marker, kit::Color color)
 {
-    if (scoreMinusPar == 0)
+    if (marker == ScoreMarker::none)
         return;
-    bool circle = scoreMinusPar < 0;
-    addMarker(cell, outerMarkerSide, circle ? outerMarkerSide / 2 : 0, color, ViewController::outerMarkerTag);
-    if (std::abs(scoreMinusPar) >= 2)
-        addMarker(cell, innerMarkerSide, circle ? innerMarkerSide / 2 : 0, color, ViewController::innerMarkerTag);
+    bool circle = isCircle(marker);
+    double outer = CardLayout::outerMarkerSide;
+    double inner = CardLayout::innerMarkerSide;
+    addMarker(cell, outer, circle ? outer / 2 : 0, color, ViewController::outerMarkerTag);
+    if (isDouble(marker))
+        addMarker(cell, inner, circle ? inner / 2 : 0, color, ViewController::innerMarkerTag);
 }
 
 } // namespace
@@ -73,6 +61,41 @@ std::vector<std::shared_ptr<kit::TextField>> ViewController::cellsOf(const kit::
             cells.push_back(std::move(cell));
     }
     return cells;
+}
+
+const std::shared_ptr<kit::StackView>& ViewController::rowView(CardRow row) const
+{
+    switch (row) {
+    case CardRow::hole:
+        return holeRow;
+    case CardRow::yards:
+        return yardsRow;
+    case CardRow::par:
+        return parRow;
+    case CardRow::score:
+        break;
+    }
+    return scoreRow;
+}
+
+std::optional<CardCell> ViewController::cardCellOf(const kit::TextField& textField) const
+{
+    for (const auto& row : rows) {
+        if (row.get() != textField.superviewPointer())
+            continue;
+        auto cells = cellsOf(*row);
+        auto at = std::find_if(cells.begin(), cells.end(), [&](const auto& cell) { return cell.get() == &textField; });
+        auto index = static_cast<size_t>(&row - rows.data());
+        return CardCell{static_cast<CardRow>(index), static_cast<int>(at - cells.begin())};
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<kit::TextField> ViewController::cellAt(CardCell cell) const
+{
+    auto cells = cellsOf(*rowView(cell.row));
+    auto position = static_cast<size_t>(cell.position);
+    return position < cells.size() ? cells[position] : nullptr;
 }
 
 void ViewController::textFieldDidBeginEditing(kit::TextField& textField)
@@ -89,7 +112,8 @@ bool ViewController::textFieldShouldChangeCharactersIn(kit::TextField& textField
     auto result = kit::replacingCharacters(textField.text(), range, replacement);
     if (!result)
         return false;
-    size_t limit = textField.superviewPointer() == yardsRow.get() ? 3 : 1;
+    auto cell = cardCellOf(textField);
+    size_t limit = digitLimit(cell ? cell->row : CardRow::score);
     size_t length = kit::characterCount(*result);
     if (length == limit) {
         auto self = std::static_pointer_cast<ViewController>(sharedController());
@@ -103,61 +127,42 @@ bool ViewController::textFieldShouldChangeCharactersIn(kit::TextField& textField
 // focus stays.
 void ViewController::advanceToNextCell(kit::TextField& textField)
 {
-    auto rowAt = std::find_if(rows.begin(), rows.end(),
-                              [&](const auto& row) { return row.get() == textField.superviewPointer(); });
-    if (rowAt == rows.end())
-        return;
-    auto cells = cellsOf(**rowAt);
-    auto cellAt = std::find_if(cells.begin(), cells.end(), [&](const auto& cell) { return cell.get() == &textField; });
-    int position = static_cast<int>(cellAt - cells.begin());
-    if (position < selectedHoles && position + 1 < static_cast<int>(cells.size())) {
-        auto& next = cells[static_cast<size_t>(position) + 1];
-        if (next->isUserInteractionEnabled()) {
-            next->becomeFirstResponder();
-            return;
-        }
-    }
-    if (rowAt + 1 == rows.end())
-        return;
-    auto nextCells = cellsOf(**(rowAt + 1));
-    for (int p = 1; p <= selectedHoles - 1 && p < static_cast<int>(nextCells.size()); ++p) {
-        if (nextCells[static_cast<size_t>(p)]->isUserInteractionEnabled()) {
-            nextCells[static_cast<size_t>(p)]->becomeFirstResponder();
-            return;
-        }
-    }
+    auto cell = cardCellOf(textField);
+    auto next = cell ? cellAfter(*cell, selectedHoles) : std::nullopt;
+    if (auto field = next ? cellAt(*next) : nullptr)
+        field->becomeFirstResponder();
 }
 
 bool ViewController::textFieldShouldReturn(kit::TextField&)
 {
-    auto cells = cellsOf(*parRow);
-    if (cells.size() > 1)
-        cells[1]->becomeFirstResponder();
+    if (auto firstPar = cellAt({CardRow::par, labelPosition + 1}))
+        firstPar->becomeFirstResponder();
     return true;
 }
 
 void ViewController::textFieldDidEndEditing(kit::TextField& textField)
 {
-    const kit::View* row = textField.superviewPointer();
-    auto rowAt = std::find_if(rows.begin(), rows.end(), [&](const auto& candidate) { return candidate.get() == row; });
-    if (rowAt == rows.end())
+    auto cell = cardCellOf(textField);
+    if (!cell)
         return;
-    auto cells = cellsOf(**rowAt);
-    auto cellAt = std::find_if(cells.begin(), cells.end(), [&](const auto& cell) { return cell.get() == &textField; });
-    long entry = static_cast<long>(cellAt - cells.begin()) - 1;
+    long entry = static_cast<long>(cell->position) - 1;
     if (entry < 0 || entry >= static_cast<long>(yardsArray.size()))
         return;
 
     ScorecardList* list = nullptr;
     const char* key = nullptr;
     bool redrawMarkers = true;
-    if (row == parRow.get()) {
-        list = &parArray, key = parArrayKey;
-    } else if (row == scoreRow.get()) {
-        list = &scoreArray, key = scoreArrayKey;
-    } else if (row == yardsRow.get()) {
-        list = &yardsArray, key = yardsArrayKey, redrawMarkers = false;
-    } else {
+    switch (cell->row) {
+    case CardRow::par:
+        list = &parArray, key = DefaultsKeys::parArray;
+        break;
+    case CardRow::score:
+        list = &scoreArray, key = DefaultsKeys::scoreArray;
+        break;
+    case CardRow::yards:
+        list = &yardsArray, key = DefaultsKeys::yardsArray, redrawMarkers = false;
+        break;
+    case CardRow::hole:
         return;
     }
     if (static_cast<size_t>(entry) >= list->size())
@@ -203,14 +208,11 @@ void ViewController::drawScoreMarkers(kit::Color color)
         cells.erase(cells.begin());
     size_t holes = std::min(static_cast<size_t>(std::max(selectedHoles, 0)), cells.size());
     for (size_t i = 0; i < holes; ++i) {
-        if (i >= parArray.size())
-            continue;
-        auto score = decimalInteger(cells[i]->text());
-        auto par = decimalInteger(parArray[i]);
-        if (!score || !par)
+        auto marker = scoreMarkerOfHole(cells[i]->text(), parArray, i);
+        if (!marker)
             continue;
         removeMarkers(*cells[i]);
-        addMarkers(*cells[i], *score - *par, color);
+        addMarkers(*cells[i], *marker, color);
         // Placed at once: a layout animated later (the keyboard going away) must not grow them from nothing.
         kit::View::performWithoutAnimation([&] { cells[i]->layoutIfNeeded(); });
     }

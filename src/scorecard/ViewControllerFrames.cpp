@@ -10,10 +10,8 @@ namespace tarvel {
 
 namespace {
 
-constexpr size_t scoreCells = 10; // nine holes and the total
-constexpr size_t framesBeforeTotal = 9;
-constexpr int mostHoles = 9;
-constexpr double cardCornerRadius = 4;
+constexpr size_t scoreCells = cellsPerRow - 1; // the holes and the total
+constexpr size_t framesBeforeTotal = mostHoles;
 
 template <class Change>
 void forEachMarker(kit::View& cell, Change change)
@@ -67,7 +65,7 @@ void ViewController::coverCard()
     auto& cover = *scorecardTempOverlay;
     cover.setImage(snapshotImage(*scorecardView));
     cover.setAlpha(1);
-    cover.setCornerRadius(cardCornerRadius);
+    cover.setCornerRadius(CardLayout::cornerRadius);
     cover.setTranslatesAutoresizingMaskIntoConstraints(false);
     view()->insertSubviewAbove(scorecardTempOverlay, scorecardView.get());
     kit::LayoutConstraint::activate({

@@ -11,14 +11,8 @@ namespace tarvel {
 
 namespace {
 
-constexpr int fewestHoles = 3;
-constexpr int mostHoles = 9;
-constexpr double labelColumnWidth = 65;
-constexpr double totalColumnWidth = 50;
 constexpr double columnsDuration = 0.2;
 const std::string thinSpace = "\u2009";
-
-int largestFirstHole(int holes) { return std::max(19 - holes, 1); }
 
 std::string menuTitle(int holes, bool palette)
 {
@@ -87,14 +81,13 @@ void ViewController::validateStartingHole()
 void ViewController::updateHoleNumbers(int wanted)
 {
     int holes = selectedHoles;
-    int first = std::clamp(wanted, 1, largestFirstHole(holes));
+    int first = firstHoleShown(wanted, holes);
     auto cells = cellsOf(*holeRow);
-    for (int position = 1; position <= mostHoles && position < static_cast<int>(cells.size()); ++position) {
-        bool shown = position <= holes;
-        cells[static_cast<size_t>(position)]->setText(shown ? std::to_string(first + position - 1) : "");
-    }
-    if (cells.size() > 10)
-        cells[10]->setText(first < 10 ? "Out" : "In");
+    auto numbers = holeNumberTexts(first, holes);
+    for (size_t hole = 0; hole < numbers.size() && hole + 1 < cells.size(); ++hole)
+        cells[hole + 1]->setText(numbers[hole]);
+    if (cells.size() > static_cast<size_t>(totalPosition))
+        cells[static_cast<size_t>(totalPosition)]->setText(totalColumnTitle(first));
     layoutHoleColumns(holes);
 }
 
@@ -107,17 +100,15 @@ void ViewController::layoutHoleColumns(int count)
             for (size_t position = 1; position <= mostHoles && position < cells.size(); ++position)
                 cells[position]->setHidden(static_cast<int>(position) > count);
         }
-        double available = self->view()->bounds().width() * self->layoutFactor();
-        double width = (available - labelColumnWidth - totalColumnWidth) / 9 * count + labelColumnWidth +
-                       totalColumnWidth;
+        double width = CardLayout::cardWidth(self->fullCardWidth(), count);
         self->scorecardWidthConstraint->setActive(false);
         self->scorecardWidthConstraint = self->scorecardView->widthAnchor().constraintEqualToConstant(width);
         self->scorecardWidthConstraint->setActive(true);
         auto root = self->view();
         kit::View::animate(columnsDuration, [root] { root->layoutIfNeeded(); });
 
-        double reduction = count >= 5 ? 0 : (kit::DeviceProfile::current().idiom == kit::UserInterfaceIdiom::phone ? 3 : 2);
-        kit::Font titleFont = kit::Font::boldSystemFont(self->cellFontSize() - reduction);
+        auto idiom = kit::DeviceProfile::current().idiom;
+        kit::Font titleFont = kit::Font::boldSystemFont(CardLayout::titleFontSize(idiom, count));
         self->courseName->setFont(titleFont);
         self->appLabel->setFont(titleFont);
     });

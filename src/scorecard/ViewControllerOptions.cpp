@@ -15,10 +15,6 @@ namespace {
 
 constexpr double switchDuration = 0.2;
 constexpr double holeNumbersShowDuration = 0.25;
-constexpr double continueButtonMargin = 16;
-constexpr double continueButtonHeight = 64;
-// The Continue button rides this much lower than the keyboard's top.
-constexpr double keyboardOverlap = 22;
 
 } // namespace
 
@@ -27,26 +23,28 @@ std::string ViewController::holesButtonTitle(int holes) { return "   " + std::to
 void ViewController::addOptionPanel()
 {
     auto& panel = *customizeStack;
-    panel.setSpacing(0.5);
+    panel.setSpacing(OptionPanel::separatorWidth);
     panel.setDistribution(kit::StackView::Distribution::fillEqually);
     panel.setAxis(kit::LayoutAxis::vertical);
     panel.setBackgroundColor(kit::Color::systemGray4());
-    panel.setCornerRadius(10);
+    panel.setCornerRadius(OptionPanel::cornerRadius);
     panel.setClipsToBounds(true);
     panel.setTranslatesAutoresizingMaskIntoConstraints(false);
     view()->addSubview(customizeStack);
 
-    customizeStackHeightConstraint = panel.heightAnchor().constraintEqualToConstant(settingsRowHeight * 3);
-    // Where the panel rests, 44 above the resting button. When the keyboard lifts the button the panel
-    // stays there, under the keyboard, instead of rising over the card being edited.
-    auto resting = panel.bottomAnchor().constraintEqualTo(view()->safeAreaLayoutGuide().bottomAnchor(),
-                                                          -continueButtonMargin - continueButtonHeight - 44);
+    customizeStackHeightConstraint =
+        panel.heightAnchor().constraintEqualToConstant(settingsRowHeight * OptionPanel::rowsWithoutHoleNumbers);
+    // Where the panel rests above the resting button. When the keyboard lifts the button the panel stays
+    // there, under the keyboard, instead of rising over the card being edited.
+    auto resting = panel.bottomAnchor().constraintEqualTo(
+        view()->safeAreaLayoutGuide().bottomAnchor(),
+        -ContinueButton::bottomMargin - ContinueButton::height - OptionPanel::gapAboveButton);
     resting->setPriority(kit::LayoutPriority::defaultHigh);
     kit::LayoutConstraint::activate({
         customizeStackHeightConstraint,
         panel.centerXAnchor().constraintEqualTo(view()->centerXAnchor()),
         panel.widthAnchor().constraintEqualTo(view()->widthAnchor(), layoutFactor()),
-        panel.bottomAnchor().constraintGreaterThanOrEqualTo(continueButton->topAnchor(), -44),
+        panel.bottomAnchor().constraintGreaterThanOrEqualTo(continueButton->topAnchor(), -OptionPanel::gapAboveButton),
         resting,
     });
 
@@ -58,7 +56,7 @@ void ViewController::addOptionPanel()
     panel.addArrangedSubview(makeOptionRow("Show Holes", holeSwitch));
 
     holeNumberStepper->setMinimumValue(1);
-    holeNumberStepper->setMaximumValue(10);
+    holeNumberStepper->setMaximumValue(largestFirstHole(selectedHoles));
     holeNumberStepper->setStepValue(1);
     holeNumberStepper->setValue(startingHole);
     holeNumberStepper->addTarget(this, &ViewController::holeNumberStepperChanged, kit::ControlEvent::valueChanged);
@@ -87,9 +85,9 @@ std::shared_ptr<kit::View> ViewController::makeOptionRow(const std::string& text
     height->setPriority(kit::LayoutPriority::required - 1);
     kit::LayoutConstraint::activate({
         height,
-        label->leadingAnchor().constraintEqualTo(row->leadingAnchor(), 20),
+        label->leadingAnchor().constraintEqualTo(row->leadingAnchor(), OptionPanel::rowInset),
         label->centerYAnchor().constraintEqualTo(row->centerYAnchor()),
-        control->trailingAnchor().constraintEqualTo(row->trailingAnchor(), -20),
+        control->trailingAnchor().constraintEqualTo(row->trailingAnchor(), -OptionPanel::rowInset),
         control->centerYAnchor().constraintEqualTo(row->centerYAnchor()),
     });
     return row;
@@ -100,8 +98,8 @@ void ViewController::setUpHolesButton()
     auto& button = *holesButton;
     button.setTranslatesAutoresizingMaskIntoConstraints(false);
     kit::LayoutConstraint::activate({
-        button.widthAnchor().constraintEqualToConstant(51),
-        button.heightAnchor().constraintEqualToConstant(31),
+        button.widthAnchor().constraintEqualToConstant(OptionPanel::holesButtonWidth),
+        button.heightAnchor().constraintEqualToConstant(OptionPanel::holesButtonHeight),
     });
     button.setBackgroundColor(kit::Color::systemGray6());
     button.setTitle(holesButtonTitle(selectedHoles));
@@ -137,7 +135,7 @@ void ViewController::keyboardWillShow(const kit::Notification& notification)
     auto root = view();
     auto bottom = continueButtonBottom;
     kit::View::animate(switchDuration, [root, bottom, height] {
-        bottom->setConstant(-continueButtonMargin - height + keyboardOverlap);
+        bottom->setConstant(-ContinueButton::bottomMargin - height + ContinueButton::keyboardOverlap);
         root->layoutIfNeeded();
     });
 }
@@ -147,7 +145,7 @@ void ViewController::keyboardWillHide(const kit::Notification&)
     auto root = view();
     auto bottom = continueButtonBottom;
     kit::View::animate(switchDuration, [root, bottom] {
-        bottom->setConstant(-continueButtonMargin);
+        bottom->setConstant(-ContinueButton::bottomMargin);
         root->layoutIfNeeded();
     });
 }
@@ -176,8 +174,8 @@ void ViewController::showHoleNumbersOption()
 {
     holeNumbersView->setHidden(false);
     holeNumbersView->setAlpha(0);
-    holeNumbersView->setTransform(kit::AffineTransform::translation(0, -10));
-    customizeStackHeightConstraint->setConstant(settingsRowHeight * 4);
+    holeNumbersView->setTransform(kit::AffineTransform::translation(0, -OptionPanel::holeNumbersSlide));
+    customizeStackHeightConstraint->setConstant(settingsRowHeight * OptionPanel::rowsWithHoleNumbers);
     auto root = view();
     auto option = holeNumbersView;
     kit::View::animate(holeNumbersShowDuration, [root, option] {
@@ -192,7 +190,7 @@ void ViewController::hideHoleNumbersOption()
     auto root = view();
     auto option = holeNumbersView;
     auto height = customizeStackHeightConstraint;
-    double threeRows = settingsRowHeight * 3;
+    double threeRows = settingsRowHeight * OptionPanel::rowsWithoutHoleNumbers;
     kit::View::animate(
         switchDuration,
         [root, option] {

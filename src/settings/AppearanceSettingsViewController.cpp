@@ -3,6 +3,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "src/settings/SettingsList.h"
 #include "src/settings/StoredAppearance.h"
+#include "src/ui/DefaultsKeys.h"
 
 namespace tarvel {
 
@@ -40,7 +41,7 @@ void AppearanceSettingsViewController::configureAppearanceTable()
 void AppearanceSettingsViewController::selectAppearance(kit::TableView& table, kit::IndexPath indexPath)
 {
     table.deselectRowAt(indexPath, true);
-    kit::UserDefaults::standard().set(std::int64_t{indexPath.row}, userInterfaceStyleKey);
+    kit::UserDefaults::standard().set(std::int64_t{indexPath.row}, DefaultsKeys::userInterfaceStyle);
     if (auto style = interfaceStyleForStoredValue(indexPath.row))
         setWindowStyle(*this, *style);
     table.reloadData();
@@ -69,7 +70,7 @@ std::shared_ptr<kit::TableViewCell> AppearanceSettingsViewController::tableViewC
         title->bottomAnchor().constraintEqualTo(cell->bottomAnchor()),
     });
 
-    bool stored = kit::UserDefaults::standard().integerForKey(userInterfaceStyleKey) == indexPath.row;
+    bool stored = kit::UserDefaults::standard().integerForKey(DefaultsKeys::userInterfaceStyle) == indexPath.row;
     cell->setAccessoryType(stored ? kit::TableViewCell::AccessoryType::checkmark
                                   : kit::TableViewCell::AccessoryType::none);
     return cell;

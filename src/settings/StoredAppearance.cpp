@@ -2,6 +2,7 @@
 
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/Window.h"
+#include "src/ui/DefaultsKeys.h"
 
 namespace tarvel {
 
@@ -24,7 +25,7 @@ void setWindowStyle(kit::ViewController& screen, kit::InterfaceStyle style)
 
 void applyStoredAppearance(kit::ViewController& screen)
 {
-    auto style = interfaceStyleForStoredValue(kit::UserDefaults::standard().integerForKey(userInterfaceStyleKey));
+    auto style = interfaceStyleForStoredValue(kit::UserDefaults::standard().integerForKey(DefaultsKeys::userInterfaceStyle));
     if (style)
         setWindowStyle(screen, *style);
 }

@@ -17,6 +17,4 @@ std::optional<kit::InterfaceStyle> interfaceStyleForStoredValue(std::int64_t val
 // Sets the look of the window that shows the screen, when it is in one.
 void setWindowStyle(kit::ViewController& screen, kit::InterfaceStyle style);
 
-inline constexpr const char* userInterfaceStyleKey = "userInterfaceStyle";
-
 } // namespace tarvel

@@ -119,10 +119,10 @@ TEST_F(ExportToolTest, HelpPrintsTheUsage)
 
 TEST_F(ExportToolTest, AnInterruptedExportSaysItWasCancelledAndLeavesNothing)
 {
-    kit::testing::MovieRecipe spec;
-    spec.frameCount = 900;
+    kit::testing::MovieRecipe recipe;
+    recipe.frameCount = 900;
     const std::string source = (folder / "long.mov").string();
-    ASSERT_TRUE(kit::testing::writeFixtureMovie(source, spec).ok());
+    ASSERT_TRUE(kit::testing::writeFixtureMovie(source, recipe).ok());
     QProcess process;
     process.start(TARVEL_EXPORT_EXECUTABLE, exportOf(source, "1080x1920"));
     ASSERT_TRUE(process.waitForStarted(5000));

@@ -3,6 +3,7 @@
 #include "src/settings/AppearanceSettingsViewController.h"
 #include "src/settings/SettingsViewController.h"
 #include "src/settings/StoredAppearance.h"
+#include "src/ui/DefaultsKeys.h"
 #include "tests/gallery/Gallery.h"
 #include "tests/src/scorecard/EditorTestSupport.h"
 
@@ -15,7 +16,7 @@ void settle(kit::Harness& harness) { harness.advance(1); }
 // Each scene is pictured dark, as a fresh installation is, and light.
 void chooseStyle(kit::Harness& harness, std::int64_t stored)
 {
-    kit::UserDefaults::standard().set(stored, userInterfaceStyleKey);
+    kit::UserDefaults::standard().set(stored, DefaultsKeys::userInterfaceStyle);
     applyStoredAppearance(*harness.window()->rootViewController());
 }
 

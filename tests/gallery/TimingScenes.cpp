@@ -17,12 +17,12 @@ const std::string& galleryMovie()
     static const std::string path = [] {
         std::string movie = kit::testing::MediaFixtures::directory() + "/gallery-round.mov";
         if (!std::filesystem::exists(movie)) {
-            kit::testing::MovieRecipe spec;
-            spec.width = 1280;
-            spec.height = 720;
-            spec.frameCount = 180;
-            spec.textured = true;
-            (void)kit::testing::writeFixtureMovie(movie, spec);
+            kit::testing::MovieRecipe recipe;
+            recipe.width = 1280;
+            recipe.height = 720;
+            recipe.frameCount = 180;
+            recipe.textured = true;
+            (void)kit::testing::writeFixtureMovie(movie, recipe);
         }
         return movie;
     }();

@@ -140,7 +140,7 @@ void paintNumber(AVFrame& frame, int number, const Levels& levels, bool textured
 
 class FixtureWriter {
 public:
-    FixtureWriter(const std::string& path, const MovieRecipe& spec) : path_(path), spec_(spec) {}
+    FixtureWriter(const std::string& path, const MovieRecipe& recipe) : path_(path), recipe_(recipe) {}
     ~FixtureWriter()
     {
         if (format_ && !(format_->oformat->flags & AVFMT_NOFILE))
@@ -153,10 +153,10 @@ public:
         int status = avformat_alloc_output_context2(&format_, nullptr, "mov", path_.c_str());
         if (status < 0)
             return failure(status, "Could not create the movie");
-        if (spec_.video)
+        if (recipe_.video)
             if (auto opened = openVideo(); !opened)
                 return opened;
-        if (spec_.sound)
+        if (recipe_.sound)
             if (auto opened = openAudio(); !opened)
                 return opened;
         if (auto started = start(); !started)
@@ -172,41 +172,41 @@ public:
 private:
     Result<void> openVideo()
     {
-        AVRational timeBase = spec_.variableFrameRate ? AVRational{1, 600}
-                                                      : AVRational{spec_.frameRateDenominator, spec_.frameRateNumerator};
-        auto opened = spec_.codec == FixtureCodec::hevc10 ? openHevc(timeBase) : openH264(timeBase);
+        AVRational timeBase = recipe_.variableFrameRate ? AVRational{1, 600}
+                                                      : AVRational{recipe_.frameRateDenominator, recipe_.frameRateNumerator};
+        auto opened = recipe_.codec == FixtureCodec::hevc10 ? openHevc(timeBase) : openH264(timeBase);
         if (!opened)
             return opened;
         const AVCodecContext& c = videoContext();
         videoStream_ = avformat_new_stream(format_, nullptr);
         avcodec_parameters_from_context(videoStream_->codecpar, &c);
         videoStream_->time_base = c.time_base;
-        if (spec_.rotation != 0) {
+        if (recipe_.rotation != 0) {
             auto* matrix = reinterpret_cast<int32_t*>(
                 av_stream_new_side_data(videoStream_, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
-            setRotation(matrix, spec_.rotation, spec_.width, spec_.height);
+            setRotation(matrix, recipe_.rotation, recipe_.width, recipe_.height);
         }
         return Result<void>::success();
     }
 
     // QuickTime takes a track's end from its last packet in decode order; without reordering that is
     // the last frame, whose duration varies here.
-    int maxBFrames() const { return spec_.variableFrameRate ? 0 : 2; }
+    int maxBFrames() const { return recipe_.variableFrameRate ? 0 : 2; }
 
     Result<void> openH264(AVRational timeBase)
     {
         ffmpeg::H264EncoderSettings settings;
-        settings.width = spec_.width;
-        settings.height = spec_.height;
+        settings.width = recipe_.width;
+        settings.height = recipe_.height;
         settings.timeBase = timeBase;
-        settings.frameRate = {spec_.frameRateNumerator, spec_.frameRateDenominator};
+        settings.frameRate = {recipe_.frameRateNumerator, recipe_.frameRateDenominator};
         settings.preset = "veryfast";
         settings.crf = 18;
-        settings.threads = spec_.encoderThreads;
+        settings.threads = recipe_.encoderThreads;
         settings.globalHeader = format_->oformat->flags & AVFMT_GLOBALHEADER;
-        settings.keyFrameInterval = spec_.keyFrameInterval;
+        settings.keyFrameInterval = recipe_.keyFrameInterval;
         settings.maxBFrames = maxBFrames();
-        Colour colour = colourOf(spec_.color);
+        Colour colour = colourOf(recipe_.color);
         settings.colorPrimaries = colour.primaries;
         settings.colorTransfer = colour.transfer;
         settings.colorMatrix = colour.matrix;
@@ -224,23 +224,23 @@ private:
             return mediaError(MediaErrorCode::encoderNotFound, "No HEVC encoder");
         hevc_.reset(avcodec_alloc_context3(codec));
         AVCodecContext& c = *hevc_;
-        c.width = spec_.width;
-        c.height = spec_.height;
+        c.width = recipe_.width;
+        c.height = recipe_.height;
         c.pix_fmt = AV_PIX_FMT_YUV420P10LE;
         c.time_base = timeBase;
-        c.framerate = {spec_.frameRateNumerator, spec_.frameRateDenominator};
-        c.gop_size = spec_.keyFrameInterval;
+        c.framerate = {recipe_.frameRateNumerator, recipe_.frameRateDenominator};
+        c.gop_size = recipe_.keyFrameInterval;
         c.max_b_frames = maxBFrames();
-        c.thread_count = spec_.encoderThreads;
-        Colour colour = colourOf(spec_.color);
+        c.thread_count = recipe_.encoderThreads;
+        Colour colour = colourOf(recipe_.color);
         c.color_range = AVCOL_RANGE_MPEG;
         c.color_primaries = colour.primaries;
         c.color_trc = colour.transfer;
         c.colorspace = colour.matrix;
         if (format_->oformat->flags & AVFMT_GLOBALHEADER)
             c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        std::string keyFrames = "keyint=" + std::to_string(spec_.keyFrameInterval)
-                                + ":min-keyint=" + std::to_string(spec_.keyFrameInterval) + ":scenecut=0";
+        std::string keyFrames = "keyint=" + std::to_string(recipe_.keyFrameInterval)
+                                + ":min-keyint=" + std::to_string(recipe_.keyFrameInterval) + ":scenecut=0";
         av_opt_set(c.priv_data, "preset", "ultrafast", 0);
         av_opt_set(c.priv_data, "x265-params", (keyFrames + ":open-gop=0:log-level=error").c_str(), 0);
         c.codec_tag = MKTAG('h', 'v', 'c', '1');
@@ -301,7 +301,7 @@ private:
         if (status < 0)
             return failure(status, "Could not create the movie file");
         AVDictionary* options = nullptr;
-        if (spec_.moovFirst)
+        if (recipe_.moovFirst)
             av_dict_set(&options, "movflags", "faststart", 0);
         status = avformat_write_header(format_, &options);
         av_dict_free(&options);
@@ -312,10 +312,10 @@ private:
 
     Result<void> writeFrames()
     {
-        double end = spec_.video ? spec_.duration().seconds() : 1.0;
-        if (spec_.video) {
-            for (int i = 0; i < spec_.frameCount; ++i) {
-                if (auto sound = writeAudioUntil(spec_.frameTime(i).seconds()); !sound)
+        double end = recipe_.video ? recipe_.duration().seconds() : 1.0;
+        if (recipe_.video) {
+            for (int i = 0; i < recipe_.frameCount; ++i) {
+                if (auto sound = writeAudioUntil(recipe_.frameTime(i).seconds()); !sound)
                     return sound;
                 if (auto picture = writeVideoFrame(i); !picture)
                     return picture;
@@ -338,13 +338,13 @@ private:
         frame->width = c.width;
         frame->height = c.height;
         av_frame_get_buffer(frame.get(), 0);
-        if (spec_.codec == FixtureCodec::hevc10)
-            paintNumber<uint16_t>(*frame, index, levelsFor(10), spec_.textured, 10);
+        if (recipe_.codec == FixtureCodec::hevc10)
+            paintNumber<uint16_t>(*frame, index, levelsFor(10), recipe_.textured, 10);
         else
-            paintNumber<uint8_t>(*frame, index, levelsFor(8), spec_.textured, 8);
-        if (spec_.variableFrameRate) {
-            frame->pts = spec_.frameTime(index).convertScale(600).value;
-            durations_[frame->pts] = spec_.frameTime(index + 1).convertScale(600).value - frame->pts;
+            paintNumber<uint8_t>(*frame, index, levelsFor(8), recipe_.textured, 8);
+        if (recipe_.variableFrameRate) {
+            frame->pts = recipe_.frameTime(index).convertScale(600).value;
+            durations_[frame->pts] = recipe_.frameTime(index + 1).convertScale(600).value - frame->pts;
         } else {
             frame->pts = index;
             durations_[frame->pts] = 1;
@@ -427,7 +427,7 @@ private:
     }
 
     std::string path_;
-    MovieRecipe spec_;
+    MovieRecipe recipe_;
     AVFormatContext* format_ = nullptr;
     std::unique_ptr<ffmpeg::H264Encoder> h264_;
     CodecPointer hevc_;
@@ -440,10 +440,10 @@ private:
 
 } // namespace
 
-Result<void> writeFixtureMovie(const std::string& path, const MovieRecipe& spec)
+Result<void> writeFixtureMovie(const std::string& path, const MovieRecipe& recipe)
 {
     av_log_set_level(AV_LOG_FATAL); // the encoders' statistics would fill the test logs
-    return FixtureWriter(path, spec).write();
+    return FixtureWriter(path, recipe).write();
 }
 
 } // namespace kit::testing

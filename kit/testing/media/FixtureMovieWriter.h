@@ -7,8 +7,8 @@
 
 namespace kit::testing {
 
-// Writes a small QuickTime movie as `spec` describes: H.264 with kit/media's encoder, HEVC with libx265,
+// Writes a small QuickTime movie as `recipe` describes: H.264 with kit/media's encoder, HEVC with libx265,
 // sound with FFmpeg's AAC encoder.
-Result<void> writeFixtureMovie(const std::string& path, const MovieRecipe& spec);
+Result<void> writeFixtureMovie(const std::string& path, const MovieRecipe& recipe);
 
 } // namespace kit::testing

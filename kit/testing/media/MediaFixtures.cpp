@@ -21,71 +21,71 @@ namespace {
 
 namespace fs = std::filesystem;
 
-MovieRecipe specFor(Fixture fixture)
+MovieRecipe recipeFor(Fixture fixture)
 {
-    MovieRecipe spec;
+    MovieRecipe recipe;
     switch (fixture) {
     case Fixture::landscape:
     case Fixture::truncated:
         break;
     case Fixture::landscapeWithSound:
-        spec.sound = true;
+        recipe.sound = true;
         break;
     case Fixture::portrait:
-        spec.rotation = 90;
-        spec.frameCount = 30;
+        recipe.rotation = 90;
+        recipe.frameCount = 30;
         break;
     case Fixture::upsideDown:
-        spec.rotation = 180;
-        spec.frameCount = 30;
+        recipe.rotation = 180;
+        recipe.frameCount = 30;
         break;
     case Fixture::portraitLeft:
-        spec.rotation = 270;
-        spec.frameCount = 30;
+        recipe.rotation = 270;
+        recipe.frameCount = 30;
         break;
     case Fixture::ntsc:
-        spec.frameRateNumerator = 60000;
-        spec.frameRateDenominator = 1001;
-        spec.frameCount = 120;
-        spec.keyFrameInterval = 30;
+        recipe.frameRateNumerator = 60000;
+        recipe.frameRateDenominator = 1001;
+        recipe.frameCount = 120;
+        recipe.keyFrameInterval = 30;
         break;
     case Fixture::variableFrameRate:
-        spec.variableFrameRate = true;
+        recipe.variableFrameRate = true;
         break;
     case Fixture::hevc10:
-        spec.codec = FixtureCodec::hevc10;
-        spec.frameCount = 45;
+        recipe.codec = FixtureCodec::hevc10;
+        recipe.frameCount = 45;
         break;
     case Fixture::hdrPQ:
-        spec.codec = FixtureCodec::hevc10;
-        spec.color = FixtureColor::pq;
-        spec.frameCount = 15;
+        recipe.codec = FixtureCodec::hevc10;
+        recipe.color = FixtureColor::pq;
+        recipe.frameCount = 15;
         break;
     case Fixture::hdrHLG:
-        spec.codec = FixtureCodec::hevc10;
-        spec.color = FixtureColor::hlg;
-        spec.frameCount = 15;
+        recipe.codec = FixtureCodec::hevc10;
+        recipe.color = FixtureColor::hlg;
+        recipe.frameCount = 15;
         break;
     case Fixture::oddSize:
-        spec.width = 322;
-        spec.height = 182;
-        spec.frameCount = 30;
+        recipe.width = 322;
+        recipe.height = 182;
+        recipe.frameCount = 30;
         break;
     case Fixture::soundOnly:
-        spec.video = false;
-        spec.sound = true;
+        recipe.video = false;
+        recipe.sound = true;
         break;
     case Fixture::noFrames:
-        spec.frameCount = 0;
+        recipe.frameCount = 0;
         break;
     case Fixture::truncatedData:
-        spec.moovFirst = true;
+        recipe.moovFirst = true;
         break;
     case Fixture::notAMovie:
-        spec.video = false;
+        recipe.video = false;
         break;
     }
-    return spec;
+    return recipe;
 }
 
 std::string nameOf(Fixture fixture)
@@ -163,16 +163,16 @@ private:
         }
         if (fixture == Fixture::truncated || fixture == Fixture::truncatedData) {
             fs::path whole = scratch_ / ("whole-" + nameOf(fixture));
-            writeOrDie(whole, specFor(fixture));
+            writeOrDie(whole, recipeFor(fixture));
             keepFirstHalf(whole, file);
             return;
         }
-        writeOrDie(file, specFor(fixture));
+        writeOrDie(file, recipeFor(fixture));
     }
 
-    static void writeOrDie(const fs::path& file, const MovieRecipe& spec)
+    static void writeOrDie(const fs::path& file, const MovieRecipe& recipe)
     {
-        auto written = writeFixtureMovie(file.string(), spec);
+        auto written = writeFixtureMovie(file.string(), recipe);
         KIT_ASSERT(written.ok(), "could not write a fixture movie: "
                                      + (written.ok() ? std::string() : written.error().localizedDescription));
     }
@@ -196,9 +196,9 @@ const std::string& MediaFixtures::path(Fixture fixture)
     return folder().path(fixture);
 }
 
-MovieRecipe MediaFixtures::spec(Fixture fixture)
+MovieRecipe MediaFixtures::recipe(Fixture fixture)
 {
-    return specFor(fixture);
+    return recipeFor(fixture);
 }
 
 std::string MediaFixtures::directory()

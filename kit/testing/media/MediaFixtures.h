@@ -31,7 +31,7 @@ enum class Fixture {
 class MediaFixtures {
 public:
     static const std::string& path(Fixture fixture);
-    static MovieRecipe spec(Fixture fixture);
+    static MovieRecipe recipe(Fixture fixture);
     // A folder for a test's own files; it goes away when the process ends.
     static std::string directory();
 };

@@ -175,15 +175,15 @@ double ssimInside(const std::string& a, const std::string& b, int x, int y, int 
 TEST(ExportPictureTest, A4kPortraitExportShowsTheCommandLinesPicture)
 {
     // A phone's 4K portrait recording: stored landscape, turned by its display matrix.
-    testing::MovieRecipe spec;
-    spec.width = 3840;
-    spec.height = 2160;
-    spec.rotation = 90;
-    spec.frameCount = 3;
-    spec.keyFrameInterval = 3;
-    spec.textured = true;
+    testing::MovieRecipe recipe;
+    recipe.width = 3840;
+    recipe.height = 2160;
+    recipe.rotation = 90;
+    recipe.frameCount = 3;
+    recipe.keyFrameInterval = 3;
+    recipe.textured = true;
     std::string source = outputPath("source");
-    ASSERT_TRUE(testing::writeFixtureMovie(source, spec).ok());
+    ASSERT_TRUE(testing::writeFixtureMovie(source, recipe).ok());
 
     testing::ExportRequest request;
     request.source = source;

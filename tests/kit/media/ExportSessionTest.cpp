@@ -84,7 +84,7 @@ TEST(ExportSessionTest, WritesOneFramePerFrameDurationShowingTheSourceFrames)
 TEST(ExportSessionTest, OtherFrameRatesAreResampledByHoldingTheLatestSourceFrame)
 {
     for (Fixture fixture : {Fixture::ntsc, Fixture::variableFrameRate}) {
-        testing::MovieRecipe spec = MediaFixtures::spec(fixture);
+        testing::MovieRecipe recipe = MediaFixtures::recipe(fixture);
         testing::ExportRequest request;
         request.source = MediaFixtures::path(fixture);
         request.output = outputPath("resampled-" + std::to_string(int(fixture)) + ".mov");
@@ -98,7 +98,7 @@ TEST(ExportSessionTest, OtherFrameRatesAreResampledByHoldingTheLatestSourceFrame
         for (size_t k = 0; k < movie.frames.size(); k += 5) {
             MediaTime outputTime = MediaTime::make(int64_t(k), 30);
             int shown = 0;
-            while (shown + 1 < spec.frameCount && spec.frameTime(shown + 1) <= outputTime)
+            while (shown + 1 < recipe.frameCount && recipe.frameTime(shown + 1) <= outputTime)
                 ++shown;
             EXPECT_NEAR(movie.times[k], k / 30.0, 1e-6);
             EXPECT_EQ(testing::readFrameNumber(landscapePicture(movie.frames[k])), shown)

@@ -96,12 +96,12 @@ TEST(ImageGenerator, ExactStillsOfOtherFrameRates)
 {
     for (Fixture fixture : {Fixture::ntsc, Fixture::variableFrameRate, Fixture::hevc10, Fixture::oddSize}) {
         SCOPED_TRACE(static_cast<int>(fixture));
-        testing::MovieRecipe spec = MediaFixtures::spec(fixture);
+        testing::MovieRecipe recipe = MediaFixtures::recipe(fixture);
         std::vector<MediaTime> times;
         std::vector<int> frames;
-        for (int frame : {spec.frameCount - 1, 3, 17, 16, spec.frameCount / 2}) {
+        for (int frame : {recipe.frameCount - 1, 3, 17, 16, recipe.frameCount / 2}) {
             // Just before the next frame starts: still this frame.
-            MediaTime next = spec.frameTime(frame + 1);
+            MediaTime next = recipe.frameTime(frame + 1);
             times.push_back(subtract(next, MediaTime::make(1, next.timescale * 4)));
             frames.push_back(frame);
         }
@@ -112,7 +112,7 @@ TEST(ImageGenerator, ExactStillsOfOtherFrameRates)
         ASSERT_EQ(got.size(), times.size());
         for (size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(readFrameNumber(got[i].image), frames[i]) << times[i].description();
-            EXPECT_EQ(got[i].actual, spec.frameTime(frames[i]));
+            EXPECT_EQ(got[i].actual, recipe.frameTime(frames[i]));
         }
     }
 }

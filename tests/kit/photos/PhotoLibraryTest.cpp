@@ -70,11 +70,11 @@ protected:
 
     void SetUp() override
     {
-        kit::testing::MovieRecipe spec;
-        spec.width = 64;
-        spec.height = 36;
-        spec.frameCount = 6;
-        ASSERT_TRUE(kit::testing::writeFixtureMovie(movie.string(), spec).ok());
+        kit::testing::MovieRecipe recipe;
+        recipe.width = 64;
+        recipe.height = 36;
+        recipe.frameCount = 6;
+        ASSERT_TRUE(kit::testing::writeFixtureMovie(movie.string(), recipe).ok());
     }
 
     Outcome perform(std::function<void()> changes)

@@ -3,6 +3,7 @@
 #include "kit/ui/AlertController.h"
 #include "kit/ui/NavigationController.h"
 #include "src/app/SceneDelegate.h"
+#include "src/ui/DefaultsKeys.h"
 #include "tests/src/scorecard/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,14 +33,14 @@ TEST(LaunchTest, FirstLaunchRegistersAllSixDefaultsAndShowsTheDefaultCard)
 {
     Harness harness;
     LaunchedEditor app(harness);
-    EXPECT_EQ(store().integerForKey("userInterfaceStyle"), 2);
-    EXPECT_EQ(store().object("videosSaved"), PropertyList(0));
-    EXPECT_EQ(store().object("timestamps"), PropertyList(PropertyList::Array{}));
-    EXPECT_EQ(store().stringArrayForKey("yardsArray"),
+    EXPECT_EQ(store().integerForKey(tarvel::DefaultsKeys::userInterfaceStyle), 2);
+    EXPECT_EQ(store().object(tarvel::DefaultsKeys::videosSaved), PropertyList(0));
+    EXPECT_EQ(store().object(tarvel::DefaultsKeys::timestamps), PropertyList(PropertyList::Array{}));
+    EXPECT_EQ(store().stringArrayForKey(tarvel::DefaultsKeys::yardsArray),
               (std::vector<std::string>{"475", "566", "230", "331", "176", "548", "381", "215", "525", "0"}));
-    EXPECT_EQ(store().stringArrayForKey("parArray"),
+    EXPECT_EQ(store().stringArrayForKey(tarvel::DefaultsKeys::parArray),
               (std::vector<std::string>{"4", "4", "3", "5", "4", "4", "4", "3", "5", "0"}));
-    EXPECT_EQ(store().stringArrayForKey("scoreArray"), defaultScores);
+    EXPECT_EQ(store().stringArrayForKey(tarvel::DefaultsKeys::scoreArray), defaultScores);
 
     ASSERT_TRUE(app.editor);
     EXPECT_EQ(app.cell(app.editor->yardsRow, 1).text(), "475");
@@ -52,19 +53,19 @@ TEST(LaunchTest, LaterLaunchOverwritesNothingAndARemovedKeyComesBack)
 {
     Harness harness;
     std::vector<std::string> edited{"2", "2", "2", "2", "2", "2", "2", "2", "2", "0"};
-    store().set(edited, "scoreArray");
-    store().set(1, "userInterfaceStyle");
-    store().set(4, "videosSaved");
-    store().set(std::vector<double>{12.5}, "timestamps");
-    store().set(std::vector<std::string>{"1", "1", "1", "1", "1", "1", "1", "1", "1", "0"}, "yardsArray");
+    store().set(edited, tarvel::DefaultsKeys::scoreArray);
+    store().set(1, tarvel::DefaultsKeys::userInterfaceStyle);
+    store().set(4, tarvel::DefaultsKeys::videosSaved);
+    store().set(std::vector<double>{12.5}, tarvel::DefaultsKeys::timestamps);
+    store().set(std::vector<std::string>{"1", "1", "1", "1", "1", "1", "1", "1", "1", "0"}, tarvel::DefaultsKeys::yardsArray);
     // "parArray" was removed since the last launch.
     LaunchedEditor app(harness);
-    EXPECT_EQ(store().stringArrayForKey("scoreArray"), edited);
-    EXPECT_EQ(store().integerForKey("userInterfaceStyle"), 1);
-    EXPECT_EQ(store().integerForKey("videosSaved"), 4);
-    EXPECT_EQ(store().object("timestamps"), PropertyList(std::vector<double>{12.5}));
-    EXPECT_EQ(store().stringArrayForKey("yardsArray")->front(), "1");
-    EXPECT_EQ(store().stringArrayForKey("parArray"),
+    EXPECT_EQ(store().stringArrayForKey(tarvel::DefaultsKeys::scoreArray), edited);
+    EXPECT_EQ(store().integerForKey(tarvel::DefaultsKeys::userInterfaceStyle), 1);
+    EXPECT_EQ(store().integerForKey(tarvel::DefaultsKeys::videosSaved), 4);
+    EXPECT_EQ(store().object(tarvel::DefaultsKeys::timestamps), PropertyList(std::vector<double>{12.5}));
+    EXPECT_EQ(store().stringArrayForKey(tarvel::DefaultsKeys::yardsArray)->front(), "1");
+    EXPECT_EQ(store().stringArrayForKey(tarvel::DefaultsKeys::parArray),
               (std::vector<std::string>{"4", "4", "3", "5", "4", "4", "4", "3", "5", "0"}));
     EXPECT_EQ(app.editor->scoreArray, edited);
     EXPECT_EQ(app.cell(app.editor->scoreRow, 10).text(), "18");
@@ -88,7 +89,7 @@ TEST(LaunchTest, ScoresStoredAsANumberOpenTheDefaultCardAndStayInTheFile)
 
     EXPECT_EQ(app.editor->scoreArray, defaultScores);
     EXPECT_EQ(app.cell(app.editor->scoreRow, 4).text(), "6");
-    EXPECT_EQ(store().object("scoreArray"), PropertyList(7));
+    EXPECT_EQ(store().object(tarvel::DefaultsKeys::scoreArray), PropertyList(7));
 
     // An edit of another list rewrites the file; the number is still there.
     harness.tap(app.cell(app.editor->parRow, 1));
@@ -97,18 +98,18 @@ TEST(LaunchTest, ScoresStoredAsANumberOpenTheDefaultCardAndStayInTheFile)
     harness.runPending();
     ASSERT_TRUE(store().synchronize());
     UserDefaults::resetStandard();
-    EXPECT_EQ(store().object("scoreArray"), PropertyList(7));
-    EXPECT_EQ(store().stringArrayForKey("parArray")->front(), "5");
+    EXPECT_EQ(store().object(tarvel::DefaultsKeys::scoreArray), PropertyList(7));
+    EXPECT_EQ(store().stringArrayForKey(tarvel::DefaultsKeys::parArray)->front(), "5");
     EXPECT_NE(fileText(file).find("<integer>7</integer>"), std::string::npos);
 }
 
 TEST(LaunchTest, ShortScoreListIsShownPaddedAndLeftAsStored)
 {
     Harness harness;
-    store().set(std::vector<std::string>{"3", "4"}, "scoreArray");
+    store().set(std::vector<std::string>{"3", "4"}, tarvel::DefaultsKeys::scoreArray);
     LaunchedEditor app(harness);
     EXPECT_EQ(app.editor->scoreArray, (std::vector<std::string>{"3", "4", "0", "0", "0", "0", "0", "0", "0", "0"}));
-    EXPECT_EQ(store().stringArrayForKey("scoreArray"), (std::vector<std::string>{"3", "4"}));
+    EXPECT_EQ(store().stringArrayForKey(tarvel::DefaultsKeys::scoreArray), (std::vector<std::string>{"3", "4"}));
 }
 
 TEST(LaunchTest, WindowHoldsANavigationStackWithTheEditorAtItsRoot)

@@ -5,6 +5,7 @@
 #include "kit/ui/View.h"
 #include "src/app/StandAloneScreens.h"
 #include "src/export/LoaderViewController.h"
+#include "src/ui/DefaultsKeys.h"
 #include "tests/src/scorecard/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,11 +46,11 @@ protected:
 
 TEST_F(LoaderTest, OpeningClearsTheFlagsLeftFromBeforeAndTheScreenCannotBeSwipedAway)
 {
-    defaults.set(true, "exportDone");
-    defaults.set(true, "exportCancelled");
+    defaults.set(true, tarvel::DefaultsKeys::exportDone);
+    defaults.set(true, tarvel::DefaultsKeys::exportCancelled);
     auto loader = open();
-    EXPECT_FALSE(defaults.boolForKey("exportDone"));
-    EXPECT_FALSE(defaults.boolForKey("exportCancelled"));
+    EXPECT_FALSE(defaults.boolForKey(tarvel::DefaultsKeys::exportDone));
+    EXPECT_FALSE(defaults.boolForKey(tarvel::DefaultsKeys::exportCancelled));
     EXPECT_TRUE(loader->isModalInPresentation);
     EXPECT_EQ(loader->maximumProgressBarWidth, trackWidth);
     EXPECT_EQ(loader->progressLoaderWidth->constant(), 0);
@@ -102,9 +103,9 @@ TEST_F(LoaderTest, ExportDoneClosesTheScreenWithinATickAndIsClearedAgain)
 {
     auto loader = open();
     harness.advance(0.75);
-    defaults.set(true, "exportDone");
+    defaults.set(true, tarvel::DefaultsKeys::exportDone);
     harness.advance(0.1);
-    EXPECT_FALSE(defaults.boolForKey("exportDone"));
+    EXPECT_FALSE(defaults.boolForKey(tarvel::DefaultsKeys::exportDone));
     EXPECT_LT(loader->progressLoaderWidth->constant(), trackWidth);
     harness.advance(0.5);
     EXPECT_FALSE(isShown(*loader));
@@ -115,9 +116,9 @@ TEST_F(LoaderTest, PollingStopsWithTheScreen)
     std::weak_ptr<LoaderViewController> weak = open();
     harness.advance(3);
     EXPECT_TRUE(weak.expired());
-    defaults.set(true, "exportDone"); // a later export's flag is left for whoever reads it
+    defaults.set(true, tarvel::DefaultsKeys::exportDone); // a later export's flag is left for whoever reads it
     harness.advance(1);
-    EXPECT_TRUE(defaults.boolForKey("exportDone"));
+    EXPECT_TRUE(defaults.boolForKey(tarvel::DefaultsKeys::exportDone));
 }
 
 TEST_F(LoaderTest, CancelRecordsExportCancelledAndUnwindsToTheScreenBeneath)
@@ -127,7 +128,7 @@ TEST_F(LoaderTest, CancelRecordsExportCancelledAndUnwindsToTheScreenBeneath)
     auto cancel = harness.findViewWithText("Cancel");
     ASSERT_TRUE(cancel);
     harness.tap(*cancel);
-    EXPECT_TRUE(defaults.boolForKey("exportCancelled"));
+    EXPECT_TRUE(defaults.boolForKey(tarvel::DefaultsKeys::exportCancelled));
     harness.advance(0.5);
     EXPECT_FALSE(root().presentedViewController());
     EXPECT_EQ(harness.topViewController(), &root());

@@ -10,6 +10,7 @@
 #include "src/export/OverlayGeometry.h"
 #include "src/export/OverlayVideoExport.h"
 #include "src/export/PhotoComposite.h"
+#include "src/ui/DefaultsKeys.h"
 #include "tests/kit/media/ExportTestSupport.h"
 #include "tests/kit/media/MediaProbe.h"
 #include "tests/src/export/ResultScreenTestSupport.h"
@@ -28,11 +29,11 @@ using kit::testing::Fixture;
 using kit::testing::MediaFixtures;
 
 // A movie of the test's own, written once per process.
-std::string fixtureMovie(const std::string& name, const kit::testing::MovieRecipe& spec)
+std::string fixtureMovie(const std::string& name, const kit::testing::MovieRecipe& recipe)
 {
     std::string path = MediaFixtures::directory() + "/" + name;
     if (!fs::exists(path)) {
-        EXPECT_TRUE(kit::testing::writeFixtureMovie(path, spec));
+        EXPECT_TRUE(kit::testing::writeFixtureMovie(path, recipe));
     }
     return path;
 }
@@ -96,7 +97,7 @@ TEST(ResultScreenExportTest, TheMovieLandsInTheLibraryWithFrameKFromTheKthHoleEn
     EXPECT_TRUE(seenPartWay);
     EXPECT_EQ(toastsReading(harness, "Video saved to library"), 1u);
     EXPECT_TRUE(harness.consoleContains("Your video was successfully saved."));
-    EXPECT_EQ(counter("videosSaved"), 1);
+    EXPECT_EQ(counter(DefaultsKeys::videosSaved), 1);
 
     auto files = testing::libraryFiles();
     ASSERT_EQ(files.size(), 1u);
@@ -134,7 +135,7 @@ TEST(ResultScreenExportTest, WithoutMarksTheEstimateIsMadeOnceAndEachExportConfi
     inputs.videoPath = fiveSecondPortrait();
     inputs.selectedHoles = 3;
     auto screen = testing::showResultScreen(harness, inputs);
-    kit::UserDefaults::standard().set(kit::PropertyList::Array{"2", "1", "1"}, "scoreArray");
+    kit::UserDefaults::standard().set(kit::PropertyList::Array{"2", "1", "1"}, DefaultsKeys::scoreArray);
 
     auto first = testing::exportFromResultScreen(harness, *screen, 3);
     ASSERT_TRUE(first.ended);
@@ -144,13 +145,13 @@ TEST(ResultScreenExportTest, WithoutMarksTheEstimateIsMadeOnceAndEachExportConfi
     EXPECT_EQ(first.newFiles.size(), 1u);
 
     // The second export keeps the estimate even though the stored scores changed.
-    kit::UserDefaults::standard().set(kit::PropertyList::Array{"9", "9", "9"}, "scoreArray");
+    kit::UserDefaults::standard().set(kit::PropertyList::Array{"9", "9", "9"}, DefaultsKeys::scoreArray);
     harness.advance(4); // the first toast goes
     auto second = testing::exportFromResultScreen(harness, *screen, 2);
     ASSERT_TRUE(second.ended);
     EXPECT_EQ(screen->timestamps, estimate);
     EXPECT_EQ(second.newFiles.size(), 1u) << "a new movie, not the first one overwritten";
-    EXPECT_EQ(counter("videosSaved"), 2);
+    EXPECT_EQ(counter(DefaultsKeys::videosSaved), 2);
     EXPECT_EQ(toastsReading(harness, "Video saved to library"), 1u);
 
     // The card reporting twice for one export shows one toast.
@@ -158,7 +159,7 @@ TEST(ResultScreenExportTest, WithoutMarksTheEstimateIsMadeOnceAndEachExportConfi
     screen->didFinishVideoExport();
     harness.advance(1);
     EXPECT_EQ(toastsReading(harness, "Video saved to library"), 0u);
-    EXPECT_EQ(counter("videosSaved"), 2);
+    EXPECT_EQ(counter(DefaultsKeys::videosSaved), 2);
 }
 
 TEST(ResultScreenExportTest, TheHighestResolutionRendersAt4KAtTheSourcesFrameRate)
@@ -233,7 +234,7 @@ TEST(ResultScreenExportTest, FailuresSaySoAndLeaveNothingInTheLibrary)
         ASSERT_TRUE(outcome.ended) << c.name;
         EXPECT_TRUE(harness.findViewWithText("Export failed")) << c.name;
         EXPECT_FALSE(harness.findViewWithText("Video saved to library")) << c.name;
-        EXPECT_EQ(counter("videosSaved"), 0) << c.name;
+        EXPECT_EQ(counter(DefaultsKeys::videosSaved), 0) << c.name;
         EXPECT_TRUE(outcome.newFiles.empty()) << c.name;
         auto lines = harness.consoleLines();
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
@@ -264,7 +265,7 @@ TEST(ResultScreenExportTest, AFullDiskFailsTheExportWithoutAPartialMovie)
     EXPECT_FALSE(harness.findViewWithText("Video saved to library"));
     EXPECT_TRUE(outcome.newFiles.empty());
     EXPECT_TRUE(harness.consoleContains("Failed Error Domain="));
-    EXPECT_EQ(counter("videosSaved"), 0);
+    EXPECT_EQ(counter(DefaultsKeys::videosSaved), 0);
 }
 
 TEST(ResultScreenExportTest, RefusedAccessStartsNothing)
@@ -330,7 +331,7 @@ TEST(ResultScreenExportTest, ThePhotoGetsTheScorecardWhereThePreviewShowsItAfter
     EXPECT_GE(harness.clock().mediaTime() - started, 5.0 + 0.75) << "the card stays its five seconds";
     EXPECT_TRUE(harness.findViewWithText("Image saved to library"));
     EXPECT_TRUE(harness.consoleContains("Image saved successfully!"));
-    EXPECT_EQ(counter("imagesSaved"), 1);
+    EXPECT_EQ(counter(DefaultsKeys::imagesSaved), 1);
 
     auto files = testing::libraryFiles();
     ASSERT_EQ(files.size(), 1u);

@@ -6,6 +6,7 @@
 #include "src/export/FinalVideoViewController.h"
 #include "src/media/AddVideoViewController.h"
 #include "src/timing/AddTimestampsViewController.h"
+#include "src/ui/DefaultsKeys.h"
 #include "tests/kit/services/ServicesTestSupport.h"
 #include "tests/src/media/MediaTestSupport.h"
 
@@ -95,7 +96,7 @@ TEST(AddVideoViewControllerTest, PanelIsCentredTwentyPointsAboveTheMiddleAtItsSh
 TEST(AddVideoViewControllerTest, BarShowsTheIconAndTheGearAndTheStoredAppearanceIsApplied)
 {
     Harness harness;
-    UserDefaults::standard().set(1, "userInterfaceStyle");
+    UserDefaults::standard().set(1, tarvel::DefaultsKeys::userInterfaceStyle);
     MediaScreen media(harness);
     auto& item = media.screen->navigationItem();
     ASSERT_TRUE(std::dynamic_pointer_cast<ImageView>(item.titleView()));

@@ -46,9 +46,9 @@ const std::string& roundMovie()
 {
     static const std::string path = [] {
         std::string file = MediaFixtures::directory() + "/round-of-three.mov";
-        kit::testing::MovieRecipe spec;
-        spec.frameCount = 150;
-        auto written = kit::testing::writeFixtureMovie(file, spec);
+        kit::testing::MovieRecipe recipe;
+        recipe.frameCount = 150;
+        auto written = kit::testing::writeFixtureMovie(file, recipe);
         EXPECT_TRUE(written.ok());
         return file;
     }();

@@ -6,6 +6,7 @@
 #include "src/projects/SavedCoursesViewController.h"
 #include "src/projects/ViewController0.h"
 #include "src/scorecard/ViewController.h"
+#include "src/ui/DefaultsKeys.h"
 #include "tests/src/projects/ProjectsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -38,9 +39,9 @@ public:
 TEST(ProjectGridTest, MyProjectsResetsTheStoredMapAndShowsOnlyNewVideo)
 {
     kit::Harness harness;
-    store().set(kit::PropertyList(Map{{"Old", "golfCourse5"}, {"Other", "golfCourse2"}}), "savedCourses");
+    store().set(kit::PropertyList(Map{{"Old", "golfCourse5"}, {"Other", "golfCourse2"}}), DefaultsKeys::savedCourses);
     ShownGrid<ViewController0> shown(harness);
-    EXPECT_EQ(store().object("savedCourses"), kit::PropertyList(Map{{"Augusta National Golf Club", "golfCourse0"}}));
+    EXPECT_EQ(store().object(DefaultsKeys::savedCourses), kit::PropertyList(Map{{"Augusta National Golf Club", "golfCourse0"}}));
     EXPECT_EQ(shown.screen->data, Names{"Augusta National Golf Club"});
     EXPECT_EQ(shown.tileNames(), Names{"New Video"});
     EXPECT_EQ(shown.screen->navigationItem().title(), "My Projects");
@@ -127,14 +128,14 @@ TEST(ProjectGridTest, TheUnwindAddsTheStoredNameOrAQuestionMarkAndSavesIt)
     NullSegue segue("unwind", nullptr, shown.screen);
     shown.screen->unwindSaveTemplateWithSegue(segue);
     shown.screen->unwindSaveTemplateWithSegue(segue);
-    store().set(kit::PropertyList("Pebble Beach"), "newCellName");
+    store().set(kit::PropertyList("Pebble Beach"), DefaultsKeys::newCellName);
     shown.screen->unwindSaveTemplateWithSegue(segue);
     harness.advance(1);
     EXPECT_EQ(shown.tileNames(), (Names{"?", "?", "Pebble Beach"}));
     EXPECT_EQ(shown.screen->originalData, (Names{"?", "?", "Pebble Beach"}));
     EXPECT_EQ(shown.screen->imageDict.at("?").substr(0, 10), "golfCourse");
     EXPECT_EQ(storedDragAndDropData(), (Names{"?", "?", "Pebble Beach"}));
-    auto originals = kit::KeyedUnarchiver::unarchiveTopLevelObject(*store().dataForKey("originalData"));
+    auto originals = kit::KeyedUnarchiver::unarchiveTopLevelObject(*store().dataForKey(DefaultsKeys::originalData));
     EXPECT_EQ(originals.value().stringArray(), (Names{"?", "?", "Pebble Beach"}));
 }
 

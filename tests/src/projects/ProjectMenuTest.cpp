@@ -4,6 +4,7 @@
 #include "kit/ui/MenuPresentation.h"
 #include "src/projects/SavedCoursesViewController.h"
 #include "src/projects/ViewController0.h"
+#include "src/ui/DefaultsKeys.h"
 #include "tests/src/projects/ProjectsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ kit::UserDefaults& store() { return kit::UserDefaults::standard(); }
 
 Map storedImageDict()
 {
-    auto archive = store().dataForKey("imageDict");
+    auto archive = store().dataForKey(DefaultsKeys::imageDict);
     return kit::KeyedUnarchiver::unarchiveTopLevelObject(archive.value_or(kit::Data{})).value().stringDictionary().value();
 }
 
@@ -194,7 +195,7 @@ TEST_F(ProjectMenuTest, NewImageStepsThePictureAndWrapsAfterTheLast)
 
 TEST_F(ProjectMenuTest, DeletingDuringASearchRemovesTheFirstOccurrenceFromTheFullList)
 {
-    for (const char* suffix : {"-yards", "-pars", "-scores"})
+    for (const char* suffix : {DefaultsKeys::yardsSuffix, DefaultsKeys::parsSuffix, DefaultsKeys::scoresSuffix})
         store().set(kit::PropertyList(Names{"4"}), std::string("Pebble") + suffix);
     shown.search("peb");
     openMenu(1);
@@ -203,7 +204,7 @@ TEST_F(ProjectMenuTest, DeletingDuringASearchRemovesTheFirstOccurrenceFromTheFul
     EXPECT_EQ(shown.screen->data, (Names{"Augusta", "St Andrews", "Pebble"}));
     EXPECT_EQ(shown.screen->imageDict.count("Pebble"), 0u);
     EXPECT_EQ(storedImageDict().count("Pebble"), 0u); // the delete's save follows the removal
-    for (const char* suffix : {"-yards", "-pars", "-scores"})
+    for (const char* suffix : {DefaultsKeys::yardsSuffix, DefaultsKeys::parsSuffix, DefaultsKeys::scoresSuffix})
         EXPECT_FALSE(store().object(std::string("Pebble") + suffix)) << suffix;
     EXPECT_EQ(shown.tileNames(), Names{"Pebble"});
     EXPECT_TRUE(shown.screen->selectedIndexPath);

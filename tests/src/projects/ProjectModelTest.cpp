@@ -3,6 +3,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/Harness.h"
 #include "src/projects/ProjectModel.h"
+#include "src/ui/DefaultsKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +58,9 @@ TEST_F(ProjectModelTest, LoadingTakesTheStoredMapOnlyWhenEveryValueIsAString)
         loaded.searchData = {"search"};
         loaded.originalData = {"original"};
         if (c.stored)
-            store().set(*c.stored, ProjectKeys::savedCourses);
+            store().set(*c.stored, DefaultsKeys::savedCourses);
         else
-            store().removeObject(ProjectKeys::savedCourses);
+            store().removeObject(DefaultsKeys::savedCourses);
         loaded.loadSavedCourses();
         EXPECT_EQ(loaded.imageDict, c.imageDict) << c.what;
         EXPECT_EQ(loaded.data, c.data) << c.what;
@@ -74,9 +75,9 @@ TEST_F(ProjectModelTest, SavingWritesTheThreeArchivesAsKeyedArchives)
     model.originalData = {"?"};
     model.imageDict["B"] = "golfCourse4";
     model.saveProjects();
-    EXPECT_EQ(unarchived(ProjectKeys::dragAndDropData).stringArray(), (Names{"B", "A", "B"}));
-    EXPECT_EQ(unarchived(ProjectKeys::originalData).stringArray(), Names{"?"});
-    EXPECT_EQ(unarchived(ProjectKeys::imageDict).stringDictionary(),
+    EXPECT_EQ(unarchived(DefaultsKeys::dragAndDropData).stringArray(), (Names{"B", "A", "B"}));
+    EXPECT_EQ(unarchived(DefaultsKeys::originalData).stringArray(), Names{"?"});
+    EXPECT_EQ(unarchived(DefaultsKeys::imageDict).stringDictionary(),
               (Map{{"Augusta National Golf Club", "golfCourse0"}, {"B", "golfCourse4"}}));
     EXPECT_EQ(storedDragAndDropData(), (Names{"B", "A", "B"}));
 }
@@ -93,29 +94,29 @@ TEST_F(ProjectModelTest, AnUnreadableOrForeignListReadsBackAsNothing)
         {"a list that is no archive", kit::PropertyList(Names{"a"})},
     };
     for (const auto& c : cases) {
-        store().set(c.stored, ProjectKeys::dragAndDropData);
+        store().set(c.stored, DefaultsKeys::dragAndDropData);
         EXPECT_FALSE(storedDragAndDropData().has_value()) << c.what;
-        EXPECT_EQ(store().object(ProjectKeys::dragAndDropData), c.stored) << c.what << " is left as it was";
+        EXPECT_EQ(store().object(DefaultsKeys::dragAndDropData), c.stored) << c.what << " is left as it was";
     }
 }
 
 TEST_F(ProjectModelTest, RemovingAProjectDropsItsListsAndRewritesOriginalDataOnlyWhenItHeldTheName)
 {
-    for (const char* suffix : {"-yards", "-pars", "-scores"})
+    for (const char* suffix : {DefaultsKeys::yardsSuffix, DefaultsKeys::parsSuffix, DefaultsKeys::scoresSuffix})
         store().set(kit::PropertyList(Names{"1"}), std::string("Gone") + suffix);
     store().set(kit::PropertyList(Names{"1"}), "Stays-yards");
-    store().set(kit::PropertyList("untouched"), ProjectKeys::originalData);
+    store().set(kit::PropertyList("untouched"), DefaultsKeys::originalData);
     model.imageDict["Gone"] = "golfCourse3";
 
     model.originalData = {"Other"};
     model.removeProjectDefaults("Gone");
-    EXPECT_EQ(store().object(ProjectKeys::originalData), kit::PropertyList("untouched"));
-    EXPECT_EQ(unarchived(ProjectKeys::imageDict).stringDictionary()->count("Gone"), 1u);
+    EXPECT_EQ(store().object(DefaultsKeys::originalData), kit::PropertyList("untouched"));
+    EXPECT_EQ(unarchived(DefaultsKeys::imageDict).stringDictionary()->count("Gone"), 1u);
 
     model.originalData = {"Gone", "Other", "Gone"};
     model.removeProjectDefaults("Gone");
-    EXPECT_EQ(unarchived(ProjectKeys::originalData).stringArray(), (Names{"Other", "Gone"}));
-    for (const char* suffix : {"-yards", "-pars", "-scores"})
+    EXPECT_EQ(unarchived(DefaultsKeys::originalData).stringArray(), (Names{"Other", "Gone"}));
+    for (const char* suffix : {DefaultsKeys::yardsSuffix, DefaultsKeys::parsSuffix, DefaultsKeys::scoresSuffix})
         EXPECT_FALSE(store().object(std::string("Gone") + suffix)) << suffix;
     EXPECT_TRUE(store().object("Stays-yards"));
 }
@@ -141,7 +142,7 @@ TEST_F(ProjectModelTest, ProjectKeysJoinTheNameAndTheSuffixWithoutASeparator)
     store().set(kit::PropertyList(3), "Augusta National Golf Clubpar");
     model.moveProjectDefaults("Augusta National Golf Club", "Augusta");
     EXPECT_EQ(store().object("Augustapar"), kit::PropertyList(3));
-    EXPECT_EQ(std::string(defaultProjectName) + ProjectKeys::yardsSuffix, "Augusta National Golf Club-yards");
+    EXPECT_EQ(std::string(defaultProjectName) + DefaultsKeys::yardsSuffix, "Augusta National Golf Club-yards");
 }
 
 } // namespace

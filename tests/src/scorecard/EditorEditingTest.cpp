@@ -1,4 +1,5 @@
 #include "kit/foundation/UserDefaults.h"
+#include "src/ui/DefaultsKeys.h"
 #include "tests/src/scorecard/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ TEST_F(EditorEditingTest, ParTakesOneDigitAndASelectedDigitIsReplacedAndMovesOn)
     harness.typeText("5");
     EXPECT_EQ(par(1).text(), "5");
     EXPECT_EQ(focus(), &par(2));
-    EXPECT_EQ(stored("parArray")[0], "5");
+    EXPECT_EQ(stored(tarvel::DefaultsKeys::parArray)[0], "5");
 }
 
 TEST_F(EditorEditingTest, YardsTakeThreeDigitsTheThirdMovesOnAndAFourthIsRefused)
@@ -176,7 +177,7 @@ TEST_F(EditorEditingTest, EmptiedScoreIsStoredEmptyLeavesTheTotalAndKeepsItsMark
     harness.pressBackspace();
     endEditing();
     EXPECT_EQ(score(1).text(), "");
-    EXPECT_EQ(stored("scoreArray")[0], "");
+    EXPECT_EQ(stored(tarvel::DefaultsKeys::scoreArray)[0], "");
     harness.runPending();
     EXPECT_EQ(score(10).text(), "34");
     EXPECT_EQ(markerTags(score(1)), (std::vector<int>{99}));
@@ -209,9 +210,9 @@ TEST_F(EditorEditingTest, EveryEditStoresTheWholeListWithItsTenthEntryZero)
     edit(par(9), "4");
     edit(score(9), "2");
     endEditing();
-    auto yardsList = stored("yardsArray");
-    auto parList = stored("parArray");
-    auto scoreList = stored("scoreArray");
+    auto yardsList = stored(tarvel::DefaultsKeys::yardsArray);
+    auto parList = stored(tarvel::DefaultsKeys::parArray);
+    auto scoreList = stored(tarvel::DefaultsKeys::scoreArray);
     ASSERT_EQ(yardsList.size(), 10u);
     ASSERT_EQ(parList.size(), 10u);
     ASSERT_EQ(scoreList.size(), 10u);
@@ -229,9 +230,9 @@ TEST_F(EditorEditingTest, NothingIsStoredWhileTyping)
 {
     harness.tap(score(4));
     harness.pressBackspace();
-    EXPECT_EQ(stored("scoreArray")[3], "6");
+    EXPECT_EQ(stored(tarvel::DefaultsKeys::scoreArray)[3], "6");
     endEditing();
-    EXPECT_EQ(stored("scoreArray")[3], "");
+    EXPECT_EQ(stored(tarvel::DefaultsKeys::scoreArray)[3], "");
 }
 
 TEST_F(EditorEditingTest, LettersArePastedAsTypedStoredAndLeftOutOfTotalsAndMarkers)
@@ -239,7 +240,7 @@ TEST_F(EditorEditingTest, LettersArePastedAsTypedStoredAndLeftOutOfTotalsAndMark
     harness.tap(score(1));
     harness.pasteText("x"); // replaces the selected "3"
     endEditing();
-    EXPECT_EQ(stored("scoreArray")[0], "x");
+    EXPECT_EQ(stored(tarvel::DefaultsKeys::scoreArray)[0], "x");
     harness.runPending();
     EXPECT_EQ(score(10).text(), "34");
     EXPECT_EQ(markerTags(score(1)), (std::vector<int>{99})); // kept from before

@@ -1,5 +1,6 @@
 #include "kit/foundation/UserDefaults.h"
 #include "src/scorecard/ScorecardLists.h"
+#include "src/ui/DefaultsKeys.h"
 #include "tests/src/scorecard/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +51,8 @@ TEST(ScorecardListsTest, TheEditorShowsAShortOrLongStoredListAndAnEditLosesNothi
 {
     Harness harness;
     List longScores{"2", "3", "4", "5", "6", "5", "4", "3", "2", "34", "7", "7"};
-    UserDefaults::standard().set(List{"3", "4"}, "scoreArray");
-    UserDefaults::standard().set(longScores, "parArray");
+    UserDefaults::standard().set(List{"3", "4"}, tarvel::DefaultsKeys::scoreArray);
+    UserDefaults::standard().set(longScores, tarvel::DefaultsKeys::parArray);
     LaunchedEditor app(harness);
     auto& editor = *app.editor;
     EXPECT_EQ(app.texts(editor.scoreRow),
@@ -66,9 +67,9 @@ TEST(ScorecardListsTest, TheEditorShowsAShortOrLongStoredListAndAnEditLosesNothi
     app.settle();
 
     // The focus moved on to hole 4, whose finished edit wrote the "0" it showed.
-    EXPECT_EQ(UserDefaults::standard().stringArrayForKey("scoreArray"), (List{"3", "4", "5", "0"}));
+    EXPECT_EQ(UserDefaults::standard().stringArrayForKey(tarvel::DefaultsKeys::scoreArray), (List{"3", "4", "5", "0"}));
     longScores[0] = "4";
-    EXPECT_EQ(UserDefaults::standard().stringArrayForKey("parArray"), longScores);
+    EXPECT_EQ(UserDefaults::standard().stringArrayForKey(tarvel::DefaultsKeys::parArray), longScores);
     EXPECT_EQ(app.cell(editor.scoreRow, 10).text(), "12");
 }
 

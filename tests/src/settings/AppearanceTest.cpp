@@ -4,6 +4,7 @@
 #include "kit/ui/NavigationController.h"
 #include "src/settings/AppearanceSettingsViewController.h"
 #include "src/settings/StoredAppearance.h"
+#include "src/ui/DefaultsKeys.h"
 #include "tests/src/scorecard/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST(StoredAppearanceTest, TheEditorGivesItsWindowTheStoredStyleEachTimeItAppear
         SCOPED_TRACE(c.stored ? *c.stored : -100);
         Harness harness;
         if (c.stored)
-            UserDefaults::standard().set(*c.stored, tarvel::userInterfaceStyleKey);
+            UserDefaults::standard().set(*c.stored, tarvel::DefaultsKeys::userInterfaceStyle);
         tarvel::registerApplicationManifest();
         harness.launch([] { return std::make_shared<tarvel::AppDelegate>(); });
         Window& window = *harness.window();
@@ -45,7 +46,7 @@ TEST(StoredAppearanceTest, TheEditorGivesItsWindowTheStoredStyleEachTimeItAppear
 TEST(StoredAppearanceTest, AScreenOutsideAWindowChangesNothing)
 {
     Harness harness;
-    UserDefaults::standard().set(std::int64_t{1}, tarvel::userInterfaceStyleKey);
+    UserDefaults::standard().set(std::int64_t{1}, tarvel::DefaultsKeys::userInterfaceStyle);
     auto window = harness.makeWindow();
     auto loose = std::make_shared<ViewController>();
     loose->loadViewIfNeeded();
@@ -63,7 +64,7 @@ protected:
     void show(std::optional<std::int64_t> stored)
     {
         if (stored)
-            UserDefaults::standard().set(*stored, tarvel::userInterfaceStyleKey);
+            UserDefaults::standard().set(*stored, tarvel::DefaultsKeys::userInterfaceStyle);
         window = harness.makeWindow();
         window->rootViewController()->present(std::make_shared<NavigationController>(list), false);
         harness.advance(1);
@@ -115,7 +116,7 @@ TEST_F(AppearanceListTest, ChoosingARowStoresItRestylesTheWindowAtOnceAndMovesTh
                           Case{2, InterfaceStyle::dark}}) {
         SCOPED_TRACE(c.row);
         harness.tap(row(c.row));
-        EXPECT_EQ(UserDefaults::standard().integerForKey(tarvel::userInterfaceStyleKey), c.row);
+        EXPECT_EQ(UserDefaults::standard().integerForKey(tarvel::DefaultsKeys::userInterfaceStyle), c.row);
         EXPECT_EQ(window->overrideUserInterfaceStyle(), c.style);
         harness.advance(0.5);
         std::vector<bool> expected(3, false);
