@@ -50,6 +50,8 @@ protected:
         running.push_back(std::make_unique<QProcess>());
         QProcess& process = *running.back();
         process.setProcessEnvironment(environment);
+        // As from a terminal, whatever this test's own parent ignores (a shell's background job ignores ^C).
+        process.setChildProcessModifier([] { std::signal(SIGINT, SIG_DFL); });
         process.start(TARVEL_EXECUTABLE, arguments);
         EXPECT_TRUE(process.waitForStarted(5000));
         return process;
