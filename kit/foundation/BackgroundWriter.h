@@ -25,8 +25,8 @@ public:
     // thread is left waiting rather than joined.
     void stop();
 
-    // On each of `signalNumbers` (those the process does not handle or ignore already) the thread runs `write`
-    // at once and then ends the process as the signal would have. For one writer of the process only.
+    // On each of `signalNumbers` (those the process does not handle or ignore already) the thread runs
+    // `write` at once and then ends the process as the signal would have. For one writer of the process.
     void writeBeforeEndingOn(std::initializer_list<int> signalNumbers);
 
 private:
