@@ -1,8 +1,10 @@
 #pragma once
 
-// What the media benchmarks share: the 60-second 1080p movie they measure, timing, and the baseline of
-// decoding from the key frame before a time.
+// What the media benchmarks share: their command line, the 60-second 1080p movie they measure, timing,
+// and the baseline of decoding from the key frame before a time.
 
+#include "bench/BenchArguments.h"
+#include "kit/media/Asset.h"
 #include "kit/media/MediaTime.h"
 #include "kit/media/ffmpeg/VideoDecoder.h"
 #include "kit/testing/media/FixtureMovieWriter.h"
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,14 @@ inline double percentile95(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[std::min(values.size() - 1, values.size() * 95 / 100)];
+}
+
+// One line of latencies: `label` (padded to line up with its neighbours), then their median and 95th
+// percentile.
+inline void printLatencies(const char* label, const std::vector<double>& milliseconds)
+{
+    std::printf("%s median %6.1f ms, 95th percentile %6.1f ms\n", label, median(milliseconds),
+                percentile95(milliseconds));
 }
 
 // Written once (about a minute) into the user's cache folder: 30 fps, a key frame every two seconds, as
@@ -78,6 +89,40 @@ inline double decodeFromKeyFrame(kit::ffmpeg::VideoDecoder& decoder, const kit::
             break;
     }
     return millisecondsSince(start);
+}
+
+struct MovieBench {
+    std::string movie;
+    std::shared_ptr<kit::URLAsset> asset;
+    int runs = 5;
+};
+
+// `NAME [--runs N] [--movie PATH]`: the movie given, or the cached one; ends the program when it cannot be
+// read, and otherwise says what is measured.
+inline MovieBench openMovieBench(int argc, char** argv, const char* name)
+{
+    const std::string usageLine = std::string("usage: ") + name + " [--runs N] [--movie PATH]";
+    const CommandLine commandLine(usageLine.c_str());
+    MovieBench bench;
+    commandLine.parse(argc, argv, [&](const std::string& option, const std::string& value) {
+        if (option == "--runs")
+            bench.runs = std::max(1, std::atoi(value.c_str()));
+        else if (option == "--movie")
+            bench.movie = value;
+        else
+            return false;
+        return true;
+    });
+    if (bench.movie.empty())
+        bench.movie = cachedMovie();
+    bench.asset = kit::URLAsset::make(bench.movie);
+    if (!bench.asset->isReadable()) {
+        std::fprintf(stderr, "cannot read %s\n", bench.movie.c_str());
+        std::exit(1);
+    }
+    std::printf("%s: %.1f s, median of %d runs\n\n", bench.movie.c_str(), bench.asset->duration().seconds(),
+                bench.runs);
+    return bench;
 }
 
 } // namespace tarvel::bench

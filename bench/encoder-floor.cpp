@@ -6,6 +6,7 @@
 // that the encoder sees the same kind of motion throughout and no cut where the held pictures run out.
 // Prints one line: "encoder floor: N frames WxH, wall W s, cpu C s".
 
+#include "bench/BenchArguments.h"
 #include "kit/media/ffmpeg/H264Encoder.h"
 #include "kit/media/ffmpeg/VideoDecoder.h"
 
@@ -30,20 +31,15 @@ struct Arguments {
     int64_t holdMegabytes = 1500;
 };
 
-[[noreturn]] void usage(const std::string& problem)
-{
-    std::fprintf(stderr,
-                 "%s\nusage: tarvel-encoder-floor --input MOVIE --frames N [--preset P] [--crf C] [--fps F] "
-                 "[--hold-mb MB]\n",
-                 problem.c_str());
-    std::exit(2);
-}
+const tarvel::bench::CommandLine commandLine(
+    "usage: tarvel-encoder-floor --input MOVIE --frames N [--preset P] [--crf C] [--fps F] [--hold-mb MB]");
+
+[[noreturn]] void usage(const std::string& problem) { commandLine.usage(problem); }
 
 Arguments parse(int argc, char** argv)
 {
     Arguments arguments;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string option = argv[i], value = argv[i + 1];
+    commandLine.parse(argc, argv, [&](const std::string& option, const std::string& value) {
         if (option == "--input")
             arguments.input = value;
         else if (option == "--frames")
@@ -57,8 +53,9 @@ Arguments parse(int argc, char** argv)
         else if (option == "--hold-mb")
             arguments.holdMegabytes = std::atoll(value.c_str());
         else
-            usage("unknown option " + option);
-    }
+            return false;
+        return true;
+    });
     if (arguments.input.empty() || arguments.frames <= 0 || arguments.fps <= 0)
         usage("--input and --frames are needed");
     return arguments;

@@ -29,11 +29,10 @@ namespace {
 
 using kit::MediaTime;
 using tarvel::bench::Clock;
-using tarvel::bench::cachedMovie;
 using tarvel::bench::decodeFromKeyFrame;
 using tarvel::bench::median;
 using tarvel::bench::millisecondsSince;
-using tarvel::bench::percentile95;
+using tarvel::bench::printLatencies;
 
 std::vector<MediaTime> thumbnailTimes(double duration)
 {
@@ -139,10 +138,8 @@ void reportScrubbing(const std::shared_ptr<kit::URLAsset>& asset, int runs)
         baseline.insert(baseline.end(), base.begin(), base.end());
     }
     std::printf("scrubbing, exact seeks of the player (1920 x 1080 frames):\n");
-    std::printf("  seek to frame shown:               median %6.1f ms, 95th percentile %6.1f ms\n", median(player),
-                percentile95(player));
-    std::printf("  decoding from the key frame before: median %6.1f ms, 95th percentile %6.1f ms\n", median(baseline),
-                percentile95(baseline));
+    printLatencies("  seek to frame shown:               ", player);
+    printLatencies("  decoding from the key frame before:", baseline);
     std::printf("  ratio of medians:                   %6.2f\n", median(baseline) > 0 ? median(player) / median(baseline) : 0);
 }
 
@@ -150,24 +147,8 @@ void reportScrubbing(const std::shared_ptr<kit::URLAsset>& asset, int runs)
 
 int main(int argc, char** argv)
 {
-    int runs = 5;
-    std::string movie;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string option = argv[i];
-        if (option == "--runs")
-            runs = std::max(1, std::atoi(argv[i + 1]));
-        else if (option == "--movie")
-            movie = argv[i + 1];
-    }
-    if (movie.empty())
-        movie = cachedMovie();
-    auto asset = kit::URLAsset::make(movie);
-    if (!asset->isReadable()) {
-        std::fprintf(stderr, "cannot read %s\n", movie.c_str());
-        return 1;
-    }
-    std::printf("%s: %.1f s, median of %d runs\n\n", movie.c_str(), asset->duration().seconds(), runs);
-    reportStills(asset, runs);
-    reportScrubbing(asset, runs);
+    auto bench = tarvel::bench::openMovieBench(argc, argv, "tarvel-bench-seek");
+    reportStills(bench.asset, bench.runs);
+    reportScrubbing(bench.asset, bench.runs);
     return 0;
 }

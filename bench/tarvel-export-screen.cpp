@@ -7,6 +7,7 @@
 // The overlay's place is the screen's own (the fractions are ignored), and the frame rate is the
 // screen's for that resolution.
 
+#include "bench/BenchArguments.h"
 #include "kit/media/ExportSession.h"
 #include "kit/ui/DeviceProfile.h"
 #include "src/export/ExportResolution.h"
@@ -28,20 +29,15 @@ struct Arguments {
     std::vector<std::pair<std::string, double>> overlays;
 };
 
-[[noreturn]] void usage(const std::string& problem)
-{
-    std::fprintf(stderr,
-                 "%s\nusage: tarvel-export-screen --input IN --output OUT.mov --render 1080x1920|2160x3840 "
-                 "--overlay IMAGE.png@SECONDS [--overlay ...]\n",
-                 problem.c_str());
-    std::exit(2);
-}
+const tarvel::bench::CommandLine commandLine("usage: tarvel-export-screen --input IN --output OUT.mov "
+                                             "--render 1080x1920|2160x3840 --overlay IMAGE.png@SECONDS [--overlay ...]");
+
+[[noreturn]] void usage(const std::string& problem) { commandLine.usage(problem); }
 
 Arguments parse(int argc, char** argv)
 {
     Arguments arguments;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string option = argv[i], value = argv[i + 1];
+    commandLine.parse(argc, argv, [&](const std::string& option, const std::string& value) {
         if (option == "--input") {
             arguments.input = value;
         } else if (option == "--output") {
@@ -56,10 +52,11 @@ Arguments parse(int argc, char** argv)
             if (at == std::string::npos)
                 usage("--overlay takes IMAGE@SECONDS");
             arguments.overlays.emplace_back(value.substr(0, at), std::atof(value.c_str() + at + 1));
-        } else if (option != "--fps" && option != "--fractions") {
-            usage("unknown option " + option);
+        } else {
+            return option == "--fps" || option == "--fractions";
         }
-    }
+        return true;
+    });
     if (arguments.input.empty() || arguments.output.empty() || arguments.overlays.size() < 2)
         usage("--input, --output, --render and two or more overlays are needed");
     return arguments;

@@ -34,11 +34,11 @@ namespace {
 namespace fs = std::filesystem;
 using kit::MediaTime;
 using tarvel::bench::Clock;
-using tarvel::bench::cachedMovie;
 using tarvel::bench::decodeFromKeyFrame;
 using tarvel::bench::median;
 using tarvel::bench::millisecondsSince;
 using tarvel::bench::percentile95;
+using tarvel::bench::printLatencies;
 
 struct RowRun {
     double milliseconds = 0;
@@ -188,10 +188,8 @@ void reportScrubbing(const std::shared_ptr<kit::URLAsset>& asset, int runs)
     std::printf("scrubbing at 60 seeks a second (exact frames, 1920 x 1080):\n");
     std::printf("  seeks kept / replaced by a newer one:   %zu / %d (%d showed another frame)\n", kept.size(),
                 replaced, wrong);
-    std::printf("  seek to its frame on screen:            median %6.1f ms, 95th percentile %6.1f ms\n", median(kept),
-                percentile95(kept));
-    std::printf("  key-frame seek and decode to the frame: median %6.1f ms, 95th percentile %6.1f ms\n",
-                median(baseline), percentile95(baseline));
+    printLatencies("  seek to its frame on screen:           ", kept);
+    printLatencies("  key-frame seek and decode to the frame:", baseline);
     std::printf("  ratio of 95th percentiles:              %6.2f (goal: at most 1.5)\n",
                 percentile95(baseline) > 0 ? percentile95(kept) / percentile95(baseline) : 0);
     std::printf("  longest main-thread call:               %6.2f ms\n", longest);
@@ -201,24 +199,8 @@ void reportScrubbing(const std::shared_ptr<kit::URLAsset>& asset, int runs)
 
 int main(int argc, char** argv)
 {
-    int runs = 5;
-    std::string movie;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string option = argv[i];
-        if (option == "--runs")
-            runs = std::max(1, std::atoi(argv[i + 1]));
-        else if (option == "--movie")
-            movie = argv[i + 1];
-    }
-    if (movie.empty())
-        movie = cachedMovie();
-    auto asset = kit::URLAsset::make(movie);
-    if (!asset->isReadable()) {
-        std::fprintf(stderr, "cannot read %s\n", movie.c_str());
-        return 1;
-    }
-    std::printf("%s: %.1f s, median of %d runs\n\n", movie.c_str(), asset->duration().seconds(), runs);
-    reportFirstRow(movie, runs);
-    reportScrubbing(asset, runs);
+    auto bench = tarvel::bench::openMovieBench(argc, argv, "tarvel-bench-timing");
+    reportFirstRow(bench.movie, bench.runs);
+    reportScrubbing(bench.asset, bench.runs);
     return 0;
 }

@@ -205,7 +205,7 @@ bool DesktopShell::shutDown()
         RunLoop::main().reset();
         appearance_.reset();
     }
-    return UserDefaults::standard().synchronize();
+    return UserDefaults::standard().flush();
 }
 
 } // namespace kit::desktop

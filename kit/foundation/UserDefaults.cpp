@@ -7,6 +7,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -133,28 +134,35 @@ ReadOutcome readWholeFile(const fs::path& file)
     return outcome;
 }
 
-void writeStandardStoreAtExit()
-{
-    UserDefaults::standard().synchronize();
-}
+// Long enough for a burst of changes (a typed cell, a reordered grid) to cost one write.
+constexpr std::chrono::milliseconds writeInterval{100};
 
 } // namespace
 
 UserDefaults& UserDefaults::standard()
 {
-    static UserDefaults* store = [] {
-        auto* created = new UserDefaults; // never destroyed: it may be written during static destruction
-        created->load(defaultFile());
-        std::atexit(writeStandardStoreAtExit);
-        return created;
-    }();
+    static UserDefaults* store = makeStandard();
     return *store;
+}
+
+UserDefaults* UserDefaults::makeStandard()
+{
+    auto* created = new UserDefaults; // never destroyed: it may be written during static destruction
+    created->load(defaultFile());
+    created->writer_ = std::make_unique<BackgroundWriter>(writeInterval, [created] { created->writeChanges(); });
+    created->writer_->writeBeforeEndingOn({SIGTERM, SIGINT});
+    std::atexit([] {
+        UserDefaults& store = standard();
+        store.writer_->stop();
+        store.flush();
+    });
+    return created;
 }
 
 void UserDefaults::resetStandard(std::optional<fs::path> file)
 {
     auto& store = standard();
-    store.synchronize();
+    store.flush();
     store.load(file ? *file : defaultFile());
 }
 
@@ -165,10 +173,11 @@ fs::path UserDefaults::defaultFile()
 
 void UserDefaults::load(fs::path file)
 {
-    std::lock_guard lock(mutex_);
+    std::scoped_lock lock(writing_, mutex_);
     file_ = std::move(file);
     values_.clear();
-    unsaved_ = false;
+    changes_ = changesOnDisk_ = 0;
+    lastWriteFailed_ = false;
     failureReported_ = false;
     crash_ = SimulatedCrash::none;
     removeLeftoverTemporaryFiles();
@@ -216,19 +225,45 @@ void UserDefaults::removeLeftoverTemporaryFiles() const
     }
 }
 
-void UserDefaults::writeLocked()
+bool UserDefaults::writeChanges()
 {
+    std::lock_guard writing(writing_);
+    std::unique_lock lock(mutex_);
+    if (changesOnDisk_ == changes_)
+        return true;
+    const std::uint64_t changes = changes_;
+    const fs::path file = file_;
+    const SimulatedCrash crash = crash_;
+    const PropertyList::Dictionary values = values_;
+    lock.unlock();
+
     std::error_code error;
-    fs::create_directories(file_.parent_path(), error);
-    auto written = writeFileAtomically(file_, PropertyListSerialization::xmlData(values_), crash_);
+    fs::create_directories(file.parent_path(), error);
+    auto written = writeFileAtomically(file, PropertyListSerialization::xmlData(values), crash);
+
+    lock.lock();
     // After a simulated crash the process counts as dead: nothing is retried.
-    unsaved_ = !written.ok() && crash_ == SimulatedCrash::none;
-    if (written.ok()) {
+    if (written.ok() || crash != SimulatedCrash::none)
+        changesOnDisk_ = changes;
+    lastWriteFailed_ = changesOnDisk_ != changes;
+    bool report = false;
+    if (!lastWriteFailed_)
         failureReported_ = false;
-    } else if (unsaved_ && !failureReported_) {
-        failureReported_ = true;
-        console::print("Could not save the defaults to " + file_.string() + ": " + written.error().localizedDescription);
-    }
+    else if (!failureReported_)
+        report = failureReported_ = true;
+    const bool allOnDisk = changesOnDisk_ == changes_;
+    lock.unlock();
+    if (report)
+        console::print("Could not save the defaults to " + file.string() + ": " + written.error().localizedDescription);
+    return allOnDisk;
+}
+
+void UserDefaults::changed(std::unique_lock<std::mutex>& lock)
+{
+    ++changes_;
+    lock.unlock();
+    if (writer_)
+        writer_->markChanged();
 }
 
 std::optional<PropertyList> UserDefaults::object(const std::string& key) const
@@ -321,25 +356,30 @@ std::optional<Data> UserDefaults::dataForKey(const std::string& key) const
 
 void UserDefaults::set(PropertyList value, const std::string& key)
 {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     values_.insert_or_assign(key, std::move(value));
-    writeLocked();
+    changed(lock);
 }
 
 void UserDefaults::removeObject(const std::string& key)
 {
-    std::lock_guard lock(mutex_);
-    if (values_.erase(key) > 0 || unsaved_)
-        writeLocked();
+    std::unique_lock lock(mutex_);
+    if (values_.erase(key) > 0)
+        changed(lock);
 }
 
 bool UserDefaults::synchronize()
 {
-    std::lock_guard lock(mutex_);
-    if (unsaved_)
-        writeLocked();
-    return !unsaved_;
+    std::unique_lock lock(mutex_);
+    const bool failed = lastWriteFailed_;
+    const bool pending = changesOnDisk_ != changes_;
+    lock.unlock();
+    if (pending && writer_)
+        writer_->markChanged();
+    return !failed;
 }
+
+bool UserDefaults::flush() { return writeChanges(); }
 
 fs::path UserDefaults::file() const
 {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "kit/foundation/AtomicFile.h"
+#include "kit/foundation/BackgroundWriter.h"
 #include "kit/foundation/PropertyList.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,11 +15,14 @@
 namespace kit {
 
 // The user-defaults store: a dictionary of property-list values kept in an XML property list,
-// tarvel/defaults.plist in the XDG config folder. Every change replaces the file atomically, so a crash
-// leaves the previous file whole; a write that fails (a full disk) keeps the value in memory, is reported
-// once on the console and is retried by the next change, by `synchronize` and at exit. A file that cannot
-// be read, is not a regular file or is larger than 64 MiB is moved aside (defaults.plist.unreadable-<UTC
-// time>), reported with one console line that says why, and the store starts empty. Safe from any thread.
+// tarvel/defaults.plist in the XDG config folder. A change only marks the store dirty; a writer thread of
+// its own writes the latest whole store at most every 100 ms, and `flush` writes it at quit, at exit and on
+// SIGTERM or SIGINT, so whoever changes a value never waits for the disk. Each write replaces the file
+// atomically, so a crash leaves the previous file whole; a write that fails (a full disk) keeps the values
+// in memory, is reported once on the console and is retried by the next change, by `synchronize` and at
+// exit. A file that cannot be read, is not a regular file or is larger than 64 MiB is moved aside
+// (defaults.plist.unreadable-<UTC time>), reported with one console line that says why, and the store
+// starts empty. Safe from any thread.
 //
 // `object` returns a value as it was stored. The typed getters read only what plainly is that type:
 // integers, reals and Booleans stand for one another (the platform keeps them as one number type), and a
@@ -44,8 +49,11 @@ public:
 
     void set(PropertyList value, const std::string& key);
     void removeObject(const std::string& key);
-    // True when everything set so far is on disk.
+    // Has what is not on disk yet written soon, without waiting for it; false when the last write failed.
     bool synchronize();
+    // Writes what is not on disk yet and waits for it: for quitting and for tests, never for the main
+    // thread's everyday changes. True when everything set so far is on disk.
+    bool flush();
 
     std::filesystem::path file() const;
     // Makes every later write stop where a crash would: the new file written, the old one not yet replaced.
@@ -53,17 +61,26 @@ public:
 
 private:
     UserDefaults() = default;
+    static UserDefaults* makeStandard();
     void load(std::filesystem::path file);
     void moveAside(const std::string& reason);
     void removeLeftoverTemporaryFiles() const;
-    void writeLocked();
+    void changed(std::unique_lock<std::mutex>& lock);
+    // What `flush` and the writer thread run: one write at a time, each of a newer store than the last.
+    bool writeChanges();
 
     mutable std::mutex mutex_;
+    // Held across a whole write and by `load`, so that writes land in the order of their snapshots.
+    std::mutex writing_;
     std::filesystem::path file_;
     PropertyList::Dictionary values_;
-    bool unsaved_ = false;
+    // Changes are counted since the last load; the file holds the store as it was after `changesOnDisk_`.
+    std::uint64_t changes_ = 0;
+    std::uint64_t changesOnDisk_ = 0;
+    bool lastWriteFailed_ = false;
     bool failureReported_ = false;
     SimulatedCrash crash_ = SimulatedCrash::none;
+    std::unique_ptr<BackgroundWriter> writer_;
 };
 
 } // namespace kit

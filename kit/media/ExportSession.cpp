@@ -6,7 +6,6 @@
 #include "kit/media/export/ExportPipeline.h"
 #include "kit/media/export/ExportPlanCheck.h"
 
-#include <cmath>
 
 namespace kit {
 
@@ -41,11 +40,12 @@ Result<ExportPlan> makePlan(const MutableComposition& composition, const VideoCo
     if (videoTracks.empty() || videoTracks.front()->segments().empty())
         return mediaError(MediaErrorCode::noVideoTrack, "The composition has no video");
     if (!videoComposition)
-        return mediaError(MediaErrorCode::unknown, "The export needs a video composition");
+        return mediaError(MediaErrorCode::invalidArgument, "The export needs a video composition");
     if (!outputURL || !outputURL->isFileURL())
-        return mediaError(MediaErrorCode::unknown, "The export needs a file URL to write to");
-    if (auto checked = exporting::checkRenderSize(videoComposition->renderSize); !checked)
-        return checked.error();
+        return mediaError(MediaErrorCode::invalidArgument, "The export needs a file URL to write to");
+    auto render = exporting::renderPixels(videoComposition->renderSize);
+    if (!render)
+        return render.error();
     const MutableCompositionTrack& video = *videoTracks.front();
 
     ExportPlan plan;
@@ -53,8 +53,8 @@ Result<ExportPlan> makePlan(const MutableComposition& composition, const VideoCo
     plan.video = sourceOf(video);
     plan.naturalSize = video.segments().front().source->naturalSize();
     plan.transform = transformAtStart(*videoComposition, video.trackID());
-    plan.renderWidth = static_cast<int>(std::lround(videoComposition->renderSize.width));
-    plan.renderHeight = static_cast<int>(std::lround(videoComposition->renderSize.height));
+    plan.renderWidth = render.value().width;
+    plan.renderHeight = render.value().height;
     plan.frameDuration = videoComposition->frameDuration;
     plan.duration = composition.duration();
     auto audioTracks = composition.tracksWithMediaType(MediaType::audio);

@@ -36,7 +36,7 @@ Result<void> FrameGrabber::ensureDecoder()
 Result<void> FrameGrabber::checkTimeIsInside(const MediaTime& time, const GrabSettings& settings) const
 {
     if (!time.isNumeric())
-        return mediaError(MediaErrorCode::noFrameAtTime, "Cannot make an image at " + time.description());
+        return mediaError(MediaErrorCode::invalidArgument, "Cannot make an image at " + time.description());
     TimeRange range = track_->timeRange();
     MediaTime earliest = subtract(time, settings.toleranceBefore);
     MediaTime latest = add(time, settings.toleranceAfter);

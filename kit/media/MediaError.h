@@ -8,9 +8,11 @@ namespace kit {
 
 inline constexpr const char* mediaErrorDomain = "kit.media";
 
-// The failures media reading and writing report, one code per kind the caller may act on.
+// The failures media reading and writing report, one code per kind the caller may act on. The numbers
+// are printed in error descriptions, so a new kind goes at the end.
 enum class MediaErrorCode : long {
-    unknown = 1,
+    unknown = 1, // only for errors of another domain
+
     fileNotFound,
     permissionDenied,
     fileFormatNotRecognized, // not a movie, or a container we do not read
@@ -18,7 +20,7 @@ enum class MediaErrorCode : long {
     noVideoTrack,
     decoderNotFound,
     decodeFailed,
-    noFrameAtTime,           // nothing to show at the requested time (before the start, past the end)
+    noFrameAtTime,           // nothing to show at a valid time (before the start, past the end)
     cancelled,
     timedOut,
     outOfMemory,
@@ -26,6 +28,8 @@ enum class MediaErrorCode : long {
     ioFailed,
     encoderNotFound,
     encodeFailed,
+    invalidArgument,  // what the caller asked for cannot be done as asked: a bad size, time or track
+    emptyComposition, // a composition that lasts no time has nothing to export
 };
 
 Error mediaError(MediaErrorCode code, std::string description);

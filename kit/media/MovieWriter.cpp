@@ -5,6 +5,7 @@
 #include "kit/media/ffmpeg/AacEncoder.h"
 #include "kit/media/ffmpeg/FFmpegError.h"
 #include "kit/media/ffmpeg/H264Encoder.h"
+#include "kit/media/ffmpeg/H264PictureSize.h"
 #include "kit/media/ffmpeg/MovieFile.h"
 #include "kit/media/pixels/Bt709.h"
 
@@ -42,9 +43,8 @@ struct MovieWriter::Parts {
 Result<std::unique_ptr<MovieWriter>> MovieWriter::create(const std::string& path, const MovieVideoSettings& video,
                                                          std::optional<MovieAudioSettings> audio)
 {
-    // 4:2:0 H.264 has no odd picture sizes: its cropping counts in pairs of samples.
-    if (video.width < 2 || video.height < 2 || video.width % 2 || video.height % 2)
-        return mediaError(MediaErrorCode::unknown, "The movie's size must be even and at least 2 × 2");
+    if (!isH264PictureSize(video.width, video.height))
+        return mediaError(MediaErrorCode::invalidArgument, "The movie's size must be even and at least 2 × 2");
     auto parts = std::make_unique<Parts>();
     auto file = MovieFile::create(path);
     if (!file)

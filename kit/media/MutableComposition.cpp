@@ -19,16 +19,17 @@ Result<void> MutableCompositionTrack::insertTimeRange(const TimeRange& range,
                                                       const MediaTime& startTime)
 {
     if (!track || track->mediaType() != mediaType_)
-        return mediaError(MediaErrorCode::unknown, "The track to insert is not of the composition track's type");
+        return mediaError(MediaErrorCode::invalidArgument,
+                          "The track to insert is not of the composition track's type");
     if (!range.isValid() || !startTime.isNumeric() || startTime < MediaTime::zero())
-        return mediaError(MediaErrorCode::unknown, "Cannot insert an invalid time range");
+        return mediaError(MediaErrorCode::invalidArgument, "Cannot insert an invalid time range");
     if (!segments_.empty())
-        return mediaError(MediaErrorCode::unknown, "The composition track already holds a time range");
+        return mediaError(MediaErrorCode::invalidArgument, "The composition track already holds a time range");
     TimeRange media = track->timeRange();
     MediaTime begin = maximum(range.start, media.start);
     MediaTime end = minimum(range.end(), media.end());
     if (end <= begin)
-        return mediaError(MediaErrorCode::noFrameAtTime, "The time range lies outside the track's media");
+        return mediaError(MediaErrorCode::invalidArgument, "The time range lies outside the track's media");
     // Media missing at the range's start leaves a gap: the rest keeps its place on the time line.
     segments_.push_back({track, TimeRange::fromTimeToTime(begin, end), startTime + (begin - range.start)});
     return {};

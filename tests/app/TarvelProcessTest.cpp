@@ -1,3 +1,4 @@
+#include "kit/foundation/PropertyListSerialization.h"
 #include "tests/app/ProgramSession.h"
 
 #include <QFile>
@@ -6,6 +7,11 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -26,6 +32,8 @@ protected:
         running.push_back(std::make_unique<QProcess>());
         QProcess& process = *running.back();
         process.setProcessEnvironment(home.environment);
+        // As from a terminal, whatever this test's own parent ignores (a shell's background job ignores ^C).
+        process.setChildProcessModifier([] { std::signal(SIGINT, SIG_DFL); });
         process.start(TARVEL_EXECUTABLE, arguments);
         EXPECT_TRUE(process.waitForStarted(5000));
         return process;
@@ -97,6 +105,52 @@ TEST_F(TarvelProcessTest, ALaterLaunchHandsItsQuickActionToTheRunningInstanceAnd
     EXPECT_NE(unknown.errors.find("OtherAction"), std::string::npos);
 
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// The registered defaults are the launch's changes. Their first write fails (where the folder should be
+// lies a file), so when the program says so they are surely not on disk yet; the way is then cleared and
+// the signal sent.
+TEST_F(TarvelProcessTest, EndedBySigtermOrSigintItLeavesTheLastValueOfEveryKeyOnDisk)
+{
+    namespace fs = std::filesystem;
+    const std::vector<std::string> yards{"475", "566", "230", "331", "176", "548", "381", "215", "525", "0"};
+    const std::vector<std::string> par{"4", "4", "3", "5", "4", "4", "4", "3", "5", "0"};
+    const std::vector<std::string> scores{"3", "4", "4", "6", "4", "5", "4", "3", "4", "0"};
+    const kit::PropertyList::Dictionary registered{{"userInterfaceStyle", 2}, {"videosSaved", 0},
+        {"timestamps", kit::PropertyList::Array{}}, {"yardsArray", yards}, {"parArray", par}, {"scoreArray", scores}};
+
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        const fs::path config = home.path().toStdString() + "/config-" + std::to_string(signal);
+        const fs::path runtime = home.path().toStdString() + "/runtime-" + std::to_string(signal);
+        fs::create_directories(config);
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        std::ofstream(config / "tarvel") << "not a folder";
+        home.environment.insert("XDG_CONFIG_HOME", QString::fromStdString(config.string()));
+        home.environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+
+        QProcess& tarvel = start({});
+        std::string output;
+        for (int i = 0; i < 300 && output.find("Could not save the defaults") == std::string::npos; ++i) {
+            tarvel.waitForReadyRead(100);
+            output += tarvel.readAllStandardOutput().toStdString();
+        }
+        ASSERT_NE(output.find("Could not save the defaults"), std::string::npos) << output;
+        fs::remove(config / "tarvel");
+
+        ::kill(tarvel.processId(), signal);
+        ASSERT_TRUE(tarvel.waitForFinished(10000)) << "the program did not end on the signal";
+        EXPECT_EQ(tarvel.exitStatus(), QProcess::CrashExit) << "the program ends as the signal ends it";
+
+        std::ifstream file(config / "tarvel" / "defaults.plist");
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        auto stored = kit::PropertyListSerialization::propertyList(bytes.str());
+        ASSERT_TRUE(stored.ok()) << bytes.str();
+        ASSERT_TRUE(stored.value().asDictionary());
+        EXPECT_EQ(*stored.value().asDictionary(), registered);
+    }
 }
 
 } // namespace

@@ -122,14 +122,11 @@ Result<void> ExportPipeline::run()
 Result<void> ExportPipeline::prepare()
 {
     if (!plan_.duration.isNumeric() || plan_.duration <= MediaTime::zero())
-        return mediaError(MediaErrorCode::noFrameAtTime, "The composition is empty");
+        return mediaError(MediaErrorCode::emptyComposition, "The composition is empty");
     if (!plan_.frameDuration.isNumeric() || plan_.frameDuration.value <= 0)
-        return mediaError(MediaErrorCode::unknown, "The video composition has no frame duration");
-    // 4:2:0 H.264 has no odd picture sizes: its cropping counts in pairs of samples.
-    if (plan_.renderWidth < 2 || plan_.renderHeight < 2 || plan_.renderWidth % 2 || plan_.renderHeight % 2)
-        return mediaError(MediaErrorCode::unknown, "The render size must be even and at least 2 × 2");
+        return mediaError(MediaErrorCode::invalidArgument, "The video composition has no frame duration");
     if (!placeFrame(plan_.transform, plan_.naturalSize))
-        return mediaError(MediaErrorCode::unknown, "The video's transform does not keep the picture upright or turned "
+        return mediaError(MediaErrorCode::invalidArgument, "The video's transform does not keep the picture upright or turned "
                                                    "by quarter turns");
     outputFrames_ = frameCountCovering(plan_.duration, plan_.frameDuration);
 

@@ -3,6 +3,7 @@
 #include "kit/graphics/Animation.h"
 #include "kit/graphics/Layer.h"
 #include "kit/media/MediaError.h"
+#include "kit/media/ffmpeg/H264PictureSize.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -102,25 +103,28 @@ Result<void> checkOutputPath(const std::string& output, const std::vector<const 
 
 } // namespace
 
-Result<void> checkRenderSize(Size renderSize)
+Result<RenderPixels> renderPixels(Size renderSize)
 {
     for (double side : {renderSize.width, renderSize.height})
         if (!std::isfinite(side) || side < 1 || side > maximumRenderSide)
-            return mediaError(MediaErrorCode::unknown, "The render size must be between 1 and "
+            return mediaError(MediaErrorCode::invalidArgument, "The render size must be between 1 and "
                                                            + std::to_string(int(maximumRenderSide)) + " pixels a side");
-    return {};
+    RenderPixels pixels{int(std::lround(renderSize.width)), int(std::lround(renderSize.height))};
+    if (!ffmpeg::isH264PictureSize(pixels.width, pixels.height))
+        return mediaError(MediaErrorCode::invalidArgument, "The render size must be even and at least 2 × 2");
+    return pixels;
 }
 
 Result<void> checkPlan(const ExportPlan& plan)
 {
     Rect picture = plan.transform.apply(Rect(0, 0, plan.naturalSize.width, plan.naturalSize.height));
     if (!inRange(plan.transform) || !inRange(picture))
-        return mediaError(MediaErrorCode::unknown,
+        return mediaError(MediaErrorCode::invalidArgument,
                           "The video's transform is not finite or moves the picture far outside the render");
     if (picture.width() < smallestPictureSide || picture.height() < smallestPictureSide)
-        return mediaError(MediaErrorCode::unknown, "The render is too small for the picture");
+        return mediaError(MediaErrorCode::invalidArgument, "The render is too small for the picture");
     if (plan.parentLayer && !inRange(*plan.parentLayer, *plan.parentLayer))
-        return mediaError(MediaErrorCode::unknown,
+        return mediaError(MediaErrorCode::invalidArgument,
                           "The layers over the video have geometry that is not finite or lies far outside the render");
     std::vector<const ExportPlan::Source*> sources{&plan.video};
     if (plan.hasAudio)

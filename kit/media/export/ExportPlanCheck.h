@@ -11,8 +11,14 @@ inline constexpr double maximumRenderSide = 16384;
 // and far inside what the integer arithmetic of pixels can hold.
 inline constexpr double maximumCoordinate = 1e6;
 
-// Checked before any number of the render size is rounded to a pixel count.
-Result<void> checkRenderSize(Size renderSize);
+struct RenderPixels {
+    int width = 0;
+    int height = 0;
+};
+
+// The render size in whole pixels, or why no movie can have it: each side is checked before it is rounded
+// to a pixel count (finite, 1 to `maximumRenderSide`), and the pixel counts after (what H.264 can hold).
+Result<RenderPixels> renderPixels(Size renderSize);
 
 // Refuses, before any work, a plan whose numbers are not finite or lie far out of range (the video's
 // transform, every layer's geometry and its animated values), one whose picture the render shrinks to

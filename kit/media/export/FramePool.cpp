@@ -20,7 +20,7 @@ Result<ffmpeg::Frame> FramePool::acquire()
         frame->width = width_;
         frame->height = height_;
         if (int status = av_frame_get_buffer(frame.get(), 0); status < 0)
-            return ffmpeg::errorFromAVError(status, "Could not allocate a video frame");
+            return ffmpeg::errorFromAVError(status, ffmpeg::MediaStep::encoding, "Could not allocate a video frame");
         frame->color_primaries = AVCOL_PRI_BT709;
         frame->color_trc = AVCOL_TRC_BT709;
         frame->colorspace = AVCOL_SPC_BT709;

@@ -12,7 +12,7 @@ Result<std::unique_ptr<AacEncoder>> AacEncoder::create(const AacEncoderSettings&
         return mediaError(MediaErrorCode::encoderNotFound, "The AAC encoder is not available");
     CodecContextPtr context(avcodec_alloc_context3(codec));
     if (!context)
-        return errorFromAVError(AVERROR(ENOMEM), "Cannot create the audio encoder");
+        return errorFromAVError(AVERROR(ENOMEM), MediaStep::encoding, "Cannot create the audio encoder");
     context->sample_fmt = AV_SAMPLE_FMT_FLTP;
     context->sample_rate = settings.sampleRate;
     av_channel_layout_default(&context->ch_layout, settings.channelCount);
@@ -21,7 +21,7 @@ Result<std::unique_ptr<AacEncoder>> AacEncoder::create(const AacEncoderSettings&
     if (settings.globalHeader)
         context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (int status = avcodec_open2(context.get(), codec, nullptr); status < 0)
-        return errorFromAVError(status, "Cannot open the audio encoder");
+        return errorFromAVError(status, MediaStep::encoding, "Cannot open the audio encoder");
     return std::unique_ptr<AacEncoder>(new AacEncoder(std::move(context)));
 }
 
@@ -51,7 +51,7 @@ Result<void> AacEncoder::ensureResampler(const AVChannelLayout& layout, AVSample
         status = swr_init(resampler);
     if (status < 0) {
         swr_free(&resampler);
-        return errorFromAVError(status, "Cannot convert the sound");
+        return errorFromAVError(status, MediaStep::encoding, "Cannot convert the sound");
     }
     resampler_.reset(resampler);
     av_channel_layout_uninit(&inputLayout_);
@@ -96,15 +96,15 @@ Result<void> AacEncoder::resampleIntoFifo(const uint8_t* const* data, int frameC
         int status = av_samples_alloc_array_and_samples(&converted_, nullptr, context_->ch_layout.nb_channels,
                                                         capacity, context_->sample_fmt, 0);
         if (status < 0)
-            return errorFromAVError(status, "Cannot convert the sound");
+            return errorFromAVError(status, MediaStep::encoding, "Cannot convert the sound");
         convertedCapacity_ = capacity;
     }
     int produced = swr_convert(resampler_.get(), converted_, convertedCapacity_, const_cast<const uint8_t**>(data),
                                frameCount);
     if (produced < 0)
-        return errorFromAVError(produced, "Cannot convert the sound");
+        return errorFromAVError(produced, MediaStep::encoding, "Cannot convert the sound");
     if (av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(converted_), produced) < produced)
-        return errorFromAVError(AVERROR(ENOMEM), "Cannot convert the sound");
+        return errorFromAVError(AVERROR(ENOMEM), MediaStep::encoding, "Cannot convert the sound");
     return {};
 }
 
@@ -118,7 +118,7 @@ Result<void> AacEncoder::encodeFromFifo(int minimumFrames, const PacketSink& sin
         frame_->sample_rate = context_->sample_rate;
         av_channel_layout_copy(&frame_->ch_layout, &context_->ch_layout);
         if (int status = av_frame_get_buffer(frame_.get(), 0); status < 0)
-            return errorFromAVError(status, "Cannot encode the sound");
+            return errorFromAVError(status, MediaStep::encoding, "Cannot encode the sound");
         av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(frame_->data), count);
         frame_->pts = nextPts_;
         nextPts_ += count;
@@ -132,13 +132,13 @@ Result<void> AacEncoder::send(const AVFrame* frame, const PacketSink& sink)
 {
     int status = avcodec_send_frame(context_.get(), frame);
     if (status < 0 && status != AVERROR_EOF)
-        return errorFromAVError(status, "Cannot encode the sound");
+        return errorFromAVError(status, MediaStep::encoding, "Cannot encode the sound");
     for (;;) {
         status = avcodec_receive_packet(context_.get(), packet_.get());
         if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
             return {};
         if (status < 0)
-            return errorFromAVError(status, "Cannot encode the sound");
+            return errorFromAVError(status, MediaStep::encoding, "Cannot encode the sound");
         auto written = sink(packet_.get());
         av_packet_unref(packet_.get());
         if (!written)

@@ -35,12 +35,12 @@ Result<std::unique_ptr<CodecContext>> CodecContext::openDecoder(const AVCodecPar
     std::unique_ptr<CodecContext> context(new CodecContext(raw));
     int status = avcodec_parameters_to_context(raw, &parameters);
     if (status < 0)
-        return errorFromAVError(status, "Could not configure the decoder");
+        return errorFromAVError(status, MediaStep::decoding, "Could not configure the decoder");
     raw->thread_count = threadCount(options.threads);
     raw->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     status = avcodec_open2(raw, codec, nullptr);
     if (status < 0)
-        return errorFromAVError(status, "Could not open the decoder");
+        return errorFromAVError(status, MediaStep::decoding, "Could not open the decoder");
     return context;
 }
 
@@ -57,7 +57,7 @@ Result<StreamStatus> CodecContext::sendPacket(const AVPacket* packet)
     if (status == AVERROR_EOF)
         return StreamStatus::finished;
     if (status < 0)
-        return errorFromAVError(status, "Could not decode");
+        return errorFromAVError(status, MediaStep::decoding, "Could not decode");
     return StreamStatus::ready;
 }
 
@@ -69,7 +69,7 @@ Result<StreamStatus> CodecContext::receiveFrame(AVFrame* frame)
     if (status == AVERROR_EOF)
         return StreamStatus::finished;
     if (status < 0)
-        return errorFromAVError(status, "Could not decode");
+        return errorFromAVError(status, MediaStep::decoding, "Could not decode");
     return StreamStatus::ready;
 }
 

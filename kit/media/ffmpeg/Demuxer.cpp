@@ -72,7 +72,7 @@ Result<bool> Demuxer::readPacket(Packet& packet)
         if (status == AVERROR_EOF)
             return false;
         if (status < 0)
-            return errorFromAVError(status, "Could not read the movie");
+            return errorFromAVError(status, MediaStep::reading, "Could not read the movie");
         if (stream(packet->stream_index)->discard != AVDISCARD_ALL)
             return true;
     }
@@ -85,7 +85,7 @@ Result<void> Demuxer::seekToKeyFrame(int streamIndex, int64_t timestamp)
     if (status < 0) // before the first key frame: start from the beginning
         status = av_seek_frame(format(), streamIndex, INT64_MIN, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
     if (status < 0)
-        return errorFromAVError(status, "Could not seek in the movie");
+        return errorFromAVError(status, MediaStep::reading, "Could not seek in the movie");
     return Result<void>::success();
 }
 

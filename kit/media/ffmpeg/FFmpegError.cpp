@@ -9,7 +9,26 @@ extern "C" {
 
 namespace kit::ffmpeg {
 
-MediaErrorCode errorCodeFromAVError(int averror)
+namespace {
+
+MediaErrorCode failureOf(MediaStep step)
+{
+    switch (step) {
+    case MediaStep::reading:
+        return MediaErrorCode::damagedFile;
+    case MediaStep::decoding:
+        return MediaErrorCode::decodeFailed;
+    case MediaStep::encoding:
+        return MediaErrorCode::encodeFailed;
+    case MediaStep::writing:
+        return MediaErrorCode::ioFailed;
+    }
+    return MediaErrorCode::ioFailed;
+}
+
+} // namespace
+
+MediaErrorCode errorCodeFromAVError(int averror, MediaStep step)
 {
     switch (averror) {
     case AVERROR(ENOENT):
@@ -38,15 +57,15 @@ MediaErrorCode errorCodeFromAVError(int averror)
     case AVERROR_ENCODER_NOT_FOUND:
         return MediaErrorCode::encoderNotFound;
     default:
-        return MediaErrorCode::unknown;
+        return failureOf(step);
     }
 }
 
-Error errorFromAVError(int averror, std::string_view what)
+Error errorFromAVError(int averror, MediaStep step, std::string_view what)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(averror, text, sizeof text);
-    return mediaError(errorCodeFromAVError(averror), std::string(what) + ": " + text);
+    return mediaError(errorCodeFromAVError(averror, step), std::string(what) + ": " + text);
 }
 
 } // namespace kit::ffmpeg

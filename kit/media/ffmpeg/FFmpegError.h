@@ -8,9 +8,17 @@
 
 namespace kit::ffmpeg {
 
-MediaErrorCode errorCodeFromAVError(int averror);
+// What was under way when FFmpeg failed: it names the failure when the AVERROR itself says no more.
+enum class MediaStep {
+    reading,  // a movie that cannot be read is damaged
+    decoding, // or converting a decoded picture
+    encoding,
+    writing,  // a movie that cannot be written failed at its file
+};
+
+MediaErrorCode errorCodeFromAVError(int averror, MediaStep step);
 // `what` says which step failed ("Could not open the movie"); FFmpeg's own text follows it.
-Error errorFromAVError(int averror, std::string_view what);
+Error errorFromAVError(int averror, MediaStep step, std::string_view what);
 
 // The decoder and encoder loops: EAGAIN and EOF are not failures but "not now" and "no more".
 enum class StreamStatus {

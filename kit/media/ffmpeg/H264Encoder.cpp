@@ -14,7 +14,7 @@ Result<std::unique_ptr<H264Encoder>> H264Encoder::create(const H264EncoderSettin
         return mediaError(MediaErrorCode::encoderNotFound, "The H.264 encoder libx264 is not available");
     CodecContextPtr context(avcodec_alloc_context3(codec));
     if (!context)
-        return errorFromAVError(AVERROR(ENOMEM), "Cannot create the video encoder");
+        return errorFromAVError(AVERROR(ENOMEM), MediaStep::encoding, "Cannot create the video encoder");
 
     context->width = settings.width;
     context->height = settings.height;
@@ -45,7 +45,7 @@ Result<std::unique_ptr<H264Encoder>> H264Encoder::create(const H264EncoderSettin
     int status = avcodec_open2(context.get(), codec, &options);
     av_dict_free(&options);
     if (status < 0)
-        return errorFromAVError(status, "Cannot open the video encoder");
+        return errorFromAVError(status, MediaStep::encoding, "Cannot open the video encoder");
     return std::unique_ptr<H264Encoder>(new H264Encoder(std::move(context)));
 }
 
@@ -58,11 +58,11 @@ Result<AVFrame*> H264Encoder::frameToFill()
         frame->width = context_->width;
         frame->height = context_->height;
         if (int status = av_frame_get_buffer(frame.get(), 0); status < 0)
-            return errorFromAVError(status, "Cannot allocate a video frame");
+            return errorFromAVError(status, MediaStep::encoding, "Cannot allocate a video frame");
     }
     // x264 copies what it is given, so this is a copy only if the encoder still holds the frame.
     if (int status = av_frame_make_writable(frame.get()); status < 0)
-        return errorFromAVError(status, "Cannot allocate a video frame");
+        return errorFromAVError(status, MediaStep::encoding, "Cannot allocate a video frame");
     frame->color_primaries = context_->color_primaries;
     frame->color_trc = context_->color_trc;
     frame->colorspace = context_->colorspace;
@@ -74,7 +74,7 @@ Result<void> H264Encoder::encode(const AVFrame* frame, const PacketSink& sink)
 {
     int status = avcodec_send_frame(context_.get(), frame);
     if (status < 0 && status != AVERROR_EOF)
-        return errorFromAVError(status, "Cannot encode the video");
+        return errorFromAVError(status, MediaStep::encoding, "Cannot encode the video");
     return drain(sink);
 }
 
@@ -85,7 +85,7 @@ Result<void> H264Encoder::drain(const PacketSink& sink)
         if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
             return {};
         if (status < 0)
-            return errorFromAVError(status, "Cannot encode the video");
+            return errorFromAVError(status, MediaStep::encoding, "Cannot encode the video");
         auto written = sink(packet_.get());
         av_packet_unref(packet_.get());
         if (!written)

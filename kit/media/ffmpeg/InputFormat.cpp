@@ -55,12 +55,12 @@ Result<std::unique_ptr<InputFormat>> InputFormat::open(const std::string& path)
     if (status == AVERROR(EINVAL)) // the format whitelist refused it
         return mediaError(MediaErrorCode::fileFormatNotRecognized, "Could not open the movie: not a movie file");
     if (status < 0) // avformat_open_input frees the context on failure
-        return errorFromAVError(status, "Could not open the movie");
+        return errorFromAVError(status, MediaStep::reading, "Could not open the movie");
     input->context_ = context;
     input->armDeadline();
     status = avformat_find_stream_info(context, nullptr);
     if (status < 0)
-        return errorFromAVError(status, "Could not read the movie's streams");
+        return errorFromAVError(status, MediaStep::reading, "Could not read the movie's streams");
     return input;
 }
 

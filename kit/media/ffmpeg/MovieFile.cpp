@@ -27,7 +27,7 @@ std::string temporaryNameBeside(const std::string& destination)
 
 Error posixError(int errnoValue, std::string_view operation)
 {
-    return errorFromAVError(AVERROR(errnoValue), operation);
+    return errorFromAVError(AVERROR(errnoValue), MediaStep::writing, operation);
 }
 
 } // namespace
@@ -68,7 +68,7 @@ Result<void> MovieFile::openContainer()
     io_ = avio_alloc_context(buffer, ioBufferSize, 1, this, nullptr, &MovieFile::writeBytes, &MovieFile::seekTo);
     if (!io_) {
         av_free(buffer);
-        return errorFromAVError(AVERROR(ENOMEM), "Cannot create the movie file");
+        return errorFromAVError(AVERROR(ENOMEM), MediaStep::writing, "Cannot create the movie file");
     }
     container_->pb = io_;
     container_->flags |= AVFMT_FLAG_CUSTOM_IO;
@@ -115,9 +115,9 @@ Result<int> MovieFile::addStream(const AVCodecContext* encoder)
 {
     AVStream* stream = avformat_new_stream(container_, nullptr);
     if (!stream)
-        return errorFromAVError(AVERROR(ENOMEM), "Cannot add a track");
+        return errorFromAVError(AVERROR(ENOMEM), MediaStep::writing, "Cannot add a track");
     if (int status = avcodec_parameters_from_context(stream->codecpar, encoder); status < 0)
-        return errorFromAVError(status, "Cannot add a track");
+        return errorFromAVError(status, MediaStep::writing, "Cannot add a track");
     stream->time_base = encoder->time_base;
     if (encoder->codec_type == AVMEDIA_TYPE_VIDEO)
         stream->avg_frame_rate = encoder->framerate;
@@ -128,9 +128,9 @@ Result<int> MovieFile::addStream(const AVCodecParameters* parameters, AVRational
 {
     AVStream* stream = avformat_new_stream(container_, nullptr);
     if (!stream)
-        return errorFromAVError(AVERROR(ENOMEM), "Cannot add a track");
+        return errorFromAVError(AVERROR(ENOMEM), MediaStep::writing, "Cannot add a track");
     if (int status = avcodec_parameters_copy(stream->codecpar, parameters); status < 0)
-        return errorFromAVError(status, "Cannot add a track");
+        return errorFromAVError(status, MediaStep::writing, "Cannot add a track");
     // The source's tag may belong to another container; let the muxer choose its own.
     stream->codecpar->codec_tag = 0;
     stream->time_base = timeBase;
@@ -153,7 +153,7 @@ Result<void> MovieFile::start()
     int status = avformat_write_header(container_, &options);
     av_dict_free(&options);
     if (status < 0)
-        return errorFromAVError(status, "Cannot write the movie header");
+        return errorFromAVError(status, MediaStep::writing, "Cannot write the movie header");
     started_ = true;
     return {};
 }
@@ -169,7 +169,7 @@ Result<void> MovieFile::writePacket(AVPacket* packet, int stream, AVRational tim
     packet->stream_index = stream;
     av_packet_rescale_ts(packet, timeBase, container_->streams[stream]->time_base);
     if (int status = av_interleaved_write_frame(container_, packet); status < 0)
-        return errorFromAVError(status, "Cannot write the movie");
+        return errorFromAVError(status, MediaStep::writing, "Cannot write the movie");
     return {};
 }
 
@@ -178,10 +178,10 @@ Result<void> MovieFile::finish()
     KIT_ASSERT(started_ && !finished_, "finish() of a movie that was not started");
     std::lock_guard lock(writeMutex_);
     if (int status = av_write_trailer(container_); status < 0)
-        return errorFromAVError(status, "Cannot finish the movie");
+        return errorFromAVError(status, MediaStep::writing, "Cannot finish the movie");
     avio_flush(io_);
     if (io_->error < 0)
-        return errorFromAVError(io_->error, "Cannot finish the movie");
+        return errorFromAVError(io_->error, MediaStep::writing, "Cannot finish the movie");
     if (auto closed = closeFile(); !closed)
         return closed;
     if (::rename(temporaryPath_.c_str(), destinationPath_.c_str()) != 0)

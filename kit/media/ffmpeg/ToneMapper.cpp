@@ -53,7 +53,7 @@ Result<void> ToneMapper::configure(const AVFrame& frame, int width, int height)
         status = avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
                                               graph_);
     if (status < 0)
-        return errorFromAVError(status, "Could not set up tone mapping");
+        return errorFromAVError(status, MediaStep::decoding, "Could not set up tone mapping");
     // npl: the display's nominal peak, 100 nits for SDR.
     std::string chain = "zscale=w=" + std::to_string(width) + ":h=" + std::to_string(height)
                         + ":t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,tonemap=tonemap=hable:desat=0,"
@@ -71,7 +71,7 @@ Result<void> ToneMapper::configure(const AVFrame& frame, int width, int height)
         status = avfilter_graph_config(graph_, nullptr);
     if (status < 0) {
         release();
-        return errorFromAVError(status, "Could not set up tone mapping");
+        return errorFromAVError(status, MediaStep::decoding, "Could not set up tone mapping");
     }
     shape_ = shape;
     return Result<void>::success();
@@ -89,7 +89,7 @@ Result<void> ToneMapper::toneMap(const AVFrame& frame, int width, int height, Fr
         status = av_buffersink_get_frame(sink_, output.get());
     if (status < 0) {
         release(); // a graph left half-fed would hand this frame out with the next one
-        return errorFromAVError(status, "Could not tone-map a frame");
+        return errorFromAVError(status, MediaStep::decoding, "Could not tone-map a frame");
     }
     return Result<void>::success();
 }

@@ -206,7 +206,7 @@ Result<const VideoFrame*> VideoDecoder::frameAt(const MediaTime& time, const Med
     AVRational timeBase = stream()->time_base;
     int64_t target = timestamp(time, timeBase, TimestampRounding::down);
     if (target == AV_NOPTS_VALUE)
-        return mediaError(MediaErrorCode::noFrameAtTime, "Invalid time " + time.description());
+        return mediaError(MediaErrorCode::invalidArgument, "Invalid time " + time.description());
     int64_t earliest = lowerBound(subtract(time, toleranceBefore), timeBase);
     searchTarget_ = target;
     auto found = [&]() -> Result<const VideoFrame*> {
@@ -242,7 +242,7 @@ Result<void> VideoDecoder::seekToKeyFrame(const MediaTime& time)
 {
     int64_t target = timestamp(time, stream()->time_base, TimestampRounding::down);
     if (target == AV_NOPTS_VALUE)
-        return mediaError(MediaErrorCode::noFrameAtTime, "Invalid time " + time.description());
+        return mediaError(MediaErrorCode::invalidArgument, "Invalid time " + time.description());
     return seekAtOrBefore(target);
 }
 

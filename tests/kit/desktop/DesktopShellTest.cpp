@@ -277,7 +277,7 @@ void DesktopShellTest::expectQuitWritingTheDefaults(const std::function<void(Win
 
     WindowWidget& widget = launch();
     UserDefaults::standard().set(PropertyList(std::string("kept")), "lastWords");
-    EXPECT_FALSE(UserDefaults::standard().synchronize());
+    EXPECT_FALSE(UserDefaults::standard().flush());
     std::filesystem::remove(blocker);
 
     QTimer::singleShot(0, &widget, [&widget, &close] { close(widget); });

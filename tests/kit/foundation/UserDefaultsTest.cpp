@@ -13,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <sys/resource.h>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,7 +45,7 @@ protected:
     UserDefaults& defaults = UserDefaults::standard();
 };
 
-TEST_F(UserDefaultsTest, EveryChangeIsOnDiskAtOnce)
+TEST_F(UserDefaultsTest, EveryChangeSurvivesARelaunch)
 {
     const std::vector<std::string> scores{"3", "4", "4", "6", "4", "5", "4", "3", "4", "0"};
     defaults.set(2, "userInterfaceStyle");
@@ -63,6 +64,48 @@ TEST_F(UserDefaultsTest, EveryChangeIsOnDiskAtOnce)
     EXPECT_FALSE(defaults.object("gone").has_value());
     EXPECT_TRUE(defaults.synchronize());
     EXPECT_EQ(namesInFolder(), std::vector<std::string>{"defaults.plist"});
+}
+
+// What quitting runs; the file is read as the next launch would, not through the store.
+TEST_F(UserDefaultsTest, TheFileAfterFlushingHoldsTheLastValueOfEveryKey)
+{
+    PropertyList::Dictionary expected;
+    auto change = [&](const std::string& key, PropertyList value) {
+        defaults.set(value, key);
+        expected.insert_or_assign(key, std::move(value));
+    };
+    std::vector<std::string> scores{"3", "4", "4", "6", "4", "5", "4", "3", "4", "0"};
+    for (int i = 0; i < 1000; ++i) {
+        scores[size_t(i % 9)] = std::to_string(i % 10);
+        change("scoreArray", scores);
+        change("videosSaved", i);
+        change("course" + std::to_string(i % 40) + "-yards", std::to_string(i));
+        if (i % 7 == 0) {
+            defaults.removeObject("course" + std::to_string(i % 40) + "-yards");
+            expected.erase("course" + std::to_string(i % 40) + "-yards");
+        }
+    }
+    // Another thread's changes count alike.
+    std::thread([&] { change("imagesSaved", 12); }).join();
+
+    EXPECT_TRUE(defaults.flush());
+    auto stored = PropertyListSerialization::propertyList(readFile(file()));
+    ASSERT_TRUE(stored.ok());
+    ASSERT_TRUE(stored.value().asDictionary());
+    EXPECT_EQ(*stored.value().asDictionary(), expected);
+}
+
+TEST_F(UserDefaultsTest, AChangeReachesTheDiskWithoutBeingAskedFor)
+{
+    defaults.set(std::vector<std::string>{"475", "566"}, "yardsArray");
+    auto holdsTheChange = [&] {
+        auto stored = PropertyListSerialization::propertyList(readFile(file()));
+        return stored.ok() && stored.value().asDictionary() && stored.value().asDictionary()->contains("yardsArray");
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!holdsTheChange() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(holdsTheChange()) << "the writer did not write the change";
 }
 
 TEST_F(UserDefaultsTest, AbsentValuesReadAsZeroFalseOrNothing)
@@ -214,10 +257,12 @@ TEST_F(UserDefaultsTest, WhatIsNotARegularFileOfAReasonableSizeIsKeptAsideWithIt
 TEST_F(UserDefaultsTest, CrashBeforeReplacingLeavesTheOldFileWhole)
 {
     defaults.set(std::vector<std::string>{"475", "566"}, "yardsArray");
+    ASSERT_TRUE(defaults.flush());
     const std::string before = readFile(file());
     defaults.setSimulatedCrashForTesting(SimulatedCrash::beforeReplacing);
     defaults.set(std::vector<std::string>{"999"}, "yardsArray");
     defaults.set(5, "videosSaved");
+    defaults.flush();
     EXPECT_EQ(readFile(file()), before);
     EXPECT_GT(namesInFolder().size(), 1u) << "the new file was written beside the old one";
 
@@ -230,6 +275,7 @@ TEST_F(UserDefaultsTest, CrashBeforeReplacingLeavesTheOldFileWhole)
 TEST_F(UserDefaultsTest, FailedWriteKeepsTheValueReportsOnceAndIsRetried)
 {
     defaults.set("small", "a");
+    ASSERT_TRUE(defaults.flush());
     auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit previous;
     ::getrlimit(RLIMIT_FSIZE, &previous);
@@ -239,16 +285,18 @@ TEST_F(UserDefaultsTest, FailedWriteKeepsTheValueReportsOnceAndIsRetried)
     ::setrlimit(RLIMIT_FSIZE, &limited);
     defaults.set(std::string(4096, 'x'), "big");
     defaults.set("more", "b");
+    const bool flushedWhileFull = defaults.flush();
     const bool synchronizedWhileFull = defaults.synchronize();
     ::setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_FALSE(synchronizedWhileFull);
+    EXPECT_FALSE(flushedWhileFull);
+    EXPECT_FALSE(synchronizedWhileFull) << "the failure is known";
     EXPECT_EQ(console.lines().size(), 1u);
     EXPECT_EQ(defaults.stringForKey("b"), "more");
     EXPECT_NE(readFile(file()).find("small"), std::string::npos) << "the old file is intact";
 
-    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_TRUE(defaults.flush());
     relaunch();
     EXPECT_EQ(defaults.stringForKey("big")->size(), 4096u);
     EXPECT_EQ(defaults.stringForKey("b"), "more");

@@ -1,5 +1,6 @@
 #include "kit/media/ExportSession.h"
 
+#include "kit/media/MediaError.h"
 #include "kit/media/ffmpeg/VideoDecoder.h"
 #include "kit/testing/media/FixtureMovieWriter.h"
 #include "kit/testing/media/MediaFixtures.h"
@@ -210,6 +211,7 @@ TEST(ExportPictureTest, AnOddRenderSizeFailsWithAClearError)
     EXPECT_EQ(outcome.status, ExportSessionStatus::failed);
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->localizedDescription, "The render size must be even and at least 2 × 2");
+    EXPECT_EQ(mediaErrorCode(*outcome.error), MediaErrorCode::invalidArgument);
     EXPECT_FALSE(fs::exists(request.output));
 }
 

@@ -286,7 +286,9 @@ TEST(ExportSessionTest, GeometryThatIsNotFiniteOrFarOutOfRangeIsRefused)
         c.change(request);
         auto outcome = testing::runExport(request);
         EXPECT_EQ(outcome.status, ExportSessionStatus::failed) << c.name;
-        EXPECT_TRUE(outcome.error) << c.name;
+        ASSERT_TRUE(outcome.error) << c.name;
+        EXPECT_EQ(mediaErrorCode(*outcome.error), MediaErrorCode::invalidArgument)
+            << c.name << ": " << describe(outcome);
         EXPECT_TRUE(filesBeside(request.output).empty()) << c.name;
     }
 }

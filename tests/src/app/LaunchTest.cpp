@@ -96,7 +96,7 @@ TEST(LaunchTest, ScoresStoredAsANumberOpenTheDefaultCardAndStayInTheFile)
     harness.typeText("5");
     app.editor->dismissKeyboard();
     harness.runPending();
-    ASSERT_TRUE(store().synchronize());
+    ASSERT_TRUE(store().flush());
     UserDefaults::resetStandard();
     EXPECT_EQ(store().object(tarvel::DefaultsKeys::scoreArray), PropertyList(7));
     EXPECT_EQ(store().stringArrayForKey(tarvel::DefaultsKeys::parArray)->front(), "5");
