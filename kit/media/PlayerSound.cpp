@@ -47,7 +47,7 @@ struct PlayerSound::Decoding {
     std::unique_ptr<ffmpeg::Demuxer> demuxer;
     std::unique_ptr<ffmpeg::CodecContext> decoder;
     Resampler resampler;
-    AVRational timeBase{1, 1};
+    ffmpeg::StreamClock clock{{1, 1}, 0};
 };
 
 std::unique_ptr<PlayerSound> PlayerSound::make(std::string path, int streamIndex)
@@ -156,7 +156,7 @@ void PlayerSound::play(uint64_t generation, MediaTime from)
     if (demuxer && streamIndex_ >= 0 && streamIndex_ < demuxer.value()->streamCount()) {
         decoding.demuxer = std::move(demuxer).value();
         AVStream* stream = decoding.demuxer->stream(streamIndex_);
-        decoding.timeBase = stream->time_base;
+        decoding.clock = decoding.demuxer->clock(streamIndex_);
         auto decoder = ffmpeg::CodecContext::openDecoder(*stream->codecpar, {});
         if (decoder) {
             decoding.decoder = std::move(decoder).value();
@@ -169,7 +169,7 @@ void PlayerSound::play(uint64_t generation, MediaTime from)
         return;
     }
     decoding.demuxer->selectStreams({streamIndex_});
-    (void)decoding.demuxer->seekToKeyFrame(streamIndex_, ffmpeg::timestamp(from, decoding.timeBase));
+    (void)decoding.demuxer->seekToKeyFrame(streamIndex_, decoding.clock.timestamp(from));
 
     writtenFrames_ = 0;
     output_->start();
@@ -208,7 +208,7 @@ void PlayerSound::play(uint64_t generation, MediaTime from)
             // The samples before the asked time (from the key frame on) are decoded but not played.
             int64_t skip = 0;
             if (samples->pts != AV_NOPTS_VALUE) {
-                double frameStart = ffmpeg::mediaTime(samples->pts, decoding.timeBase).seconds();
+                double frameStart = decoding.clock.mediaTime(samples->pts).seconds();
                 skip = std::clamp<int64_t>(static_cast<int64_t>((from.seconds() - frameStart) * rate), 0, std::max(made, 0));
             }
             samples.unref();

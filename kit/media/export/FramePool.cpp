@@ -10,6 +10,7 @@ Result<ffmpeg::Frame> FramePool::acquire()
     ffmpeg::Frame* free = nullptr;
     for (auto& frame : frames_) {
         if (av_frame_is_writable(frame.get())) {
+            ffmpeg::announceAcquired(*frame.get());
             free = &frame;
             break;
         }

@@ -84,9 +84,10 @@ Result<void> SoundTrackWriter::writePacket(AVPacket* packet, AVRational timeBase
 
 Result<void> SoundTrackWriter::copy(const std::function<void(double)>& pace, const std::atomic<bool>& stopped)
 {
-    AVRational timeBase = demuxer_->stream(source_.streamIndex)->time_base;
-    int64_t begin = timestamp(source_.range.start, timeBase);
-    int64_t end = timestamp(source_.range.end(), timeBase);
+    StreamClock clock = demuxer_->clock(source_.streamIndex);
+    AVRational timeBase = clock.timeBase(); // the copy's too
+    int64_t begin = clock.timestamp(source_.range.start);
+    int64_t end = clock.timestamp(source_.range.end());
     int64_t shift = timestamp(source_.start, timeBase) - begin;
     // From the track's start, the packets before it (the encoder's priming) are kept as they are.
     bool trimsStart = source_.range.start > source_.mediaStart;
@@ -116,8 +117,7 @@ Result<void> SoundTrackWriter::copy(const std::function<void(double)>& pace, con
 
 Result<void> SoundTrackWriter::transcode(const std::function<void(double)>& pace, const std::atomic<bool>& stopped)
 {
-    AVRational timeBase = demuxer_->stream(source_.streamIndex)->time_base;
-    int64_t end = timestamp(source_.range.end(), timeBase);
+    int64_t end = demuxer_->clock(source_.streamIndex).timestamp(source_.range.end());
     AVRational encoderBase = encoder_->timeBase();
     PacketSink sink = [&](AVPacket* packet) { return writePacket(packet, encoderBase, pace, stopped); };
     Packet packet;

@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <limits>
 
 namespace kit::ffmpeg {
 
@@ -55,18 +56,37 @@ std::vector<int> Demuxer::streams(MediaType type) const
     return indexes;
 }
 
+StreamClock Demuxer::clock(int index) const
+{
+    // A start before zero is a sound encoder's priming, kept before the picture's start as elsewhere.
+    int64_t start = format()->start_time;
+    if (start == AV_NOPTS_VALUE || start < 0)
+        start = 0;
+    AVRational timeBase = stream(index)->time_base;
+    return StreamClock(timeBase, av_rescale_q(start, AV_TIME_BASE_Q, timeBase));
+}
+
 void Demuxer::selectStreams(const std::vector<int>& indexes)
 {
     for (int i = 0; i < streamCount(); ++i) {
         bool selected = std::find(indexes.begin(), indexes.end(), i) != indexes.end();
         stream(i)->discard = selected ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     }
+    if (hasLanded_ && stream(landed_->stream_index)->discard == AVDISCARD_ALL) {
+        landed_.unref();
+        hasLanded_ = false;
+    }
 }
 
 Result<bool> Demuxer::readPacket(Packet& packet)
 {
+    packet.unref();
+    if (hasLanded_) {
+        av_packet_move_ref(packet.get(), landed_.get());
+        hasLanded_ = false;
+        return true;
+    }
     for (;;) {
-        packet.unref();
         input_->armDeadline();
         int status = av_read_frame(format(), packet.get());
         if (status == AVERROR_EOF)
@@ -75,18 +95,62 @@ Result<bool> Demuxer::readPacket(Packet& packet)
             return errorFromAVError(status, MediaStep::reading, "Could not read the movie");
         if (stream(packet->stream_index)->discard != AVDISCARD_ALL)
             return true;
+        packet.unref();
     }
 }
 
+// Indexed containers land on a key frame. MPEG program and transport streams have no index: they land on
+// whatever packet lies near the time, often inside a group of pictures that cannot be decoded from there.
+// The key frame after the landing is taken when it is early enough, else the search steps back further.
 Result<void> Demuxer::seekToKeyFrame(int streamIndex, int64_t timestamp)
 {
+    const int64_t firstStep = std::max<int64_t>(av_rescale_q(1, {1, 1}, stream(streamIndex)->time_base), 1);
+    for (int64_t back = 0;; back = back == 0 ? firstStep : back * 2) {
+        int64_t from = timestamp;
+        if (__builtin_sub_overflow(timestamp, back, &from))
+            from = std::numeric_limits<int64_t>::min() + 1;
+        auto atStart = seekNear(streamIndex, from);
+        if (!atStart)
+            return atStart.error();
+        auto found = readToKeyFrame(streamIndex);
+        if (!found)
+            return found.error();
+        int64_t keyTime = found.value() ? (landed_->dts != AV_NOPTS_VALUE ? landed_->dts : landed_->pts) : 0;
+        bool early = found.value() && (keyTime == AV_NOPTS_VALUE || keyTime <= timestamp);
+        if (atStart.value() || early)
+            return Result<void>::success();
+    }
+}
+
+// Whether the seek fell back to the start: the time lies before the first key frame.
+Result<bool> Demuxer::seekNear(int streamIndex, int64_t timestamp)
+{
+    landed_.unref();
+    hasLanded_ = false;
     input_->armDeadline();
     int status = av_seek_frame(format(), streamIndex, timestamp, AVSEEK_FLAG_BACKWARD);
-    if (status < 0) // before the first key frame: start from the beginning
+    bool atStart = status < 0;
+    if (atStart)
         status = av_seek_frame(format(), streamIndex, INT64_MIN, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
     if (status < 0)
         return errorFromAVError(status, MediaStep::reading, "Could not seek in the movie");
-    return Result<void>::success();
+    return atStart;
+}
+
+// Skips the packets up to the stream's next key frame, kept for the next read; false at the end.
+Result<bool> Demuxer::readToKeyFrame(int streamIndex)
+{
+    Packet packet;
+    for (;;) {
+        auto more = readPacket(packet);
+        if (!more || !more.value())
+            return more;
+        if (packet->stream_index == streamIndex && (packet->flags & AV_PKT_FLAG_KEY)) {
+            av_packet_move_ref(landed_.get(), packet.get());
+            hasLanded_ = true;
+            return true;
+        }
+    }
 }
 
 } // namespace kit::ffmpeg

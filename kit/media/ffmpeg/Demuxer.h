@@ -4,6 +4,7 @@
 #include "kit/media/MediaType.h"
 #include "kit/media/ffmpeg/InputFormat.h"
 #include "kit/media/ffmpeg/Packet.h"
+#include "kit/media/ffmpeg/TimeConversion.h"
 
 #include <memory>
 #include <string>
@@ -31,18 +32,26 @@ public:
     // Streams of the type whose codec parameters are usable (a known codec, a picture size for video),
     // in file order.
     std::vector<int> streams(MediaType type) const;
+    // The stream's timestamps counted from the movie's own start: MPEG program and transport streams
+    // (broadcasts, camcorders) start their clock anywhere, often hours in.
+    StreamClock clock(int index) const;
 
     void selectStreams(const std::vector<int>& indexes);
     // The next packet of a selected stream; false at the end of the file.
     Result<bool> readPacket(Packet& packet);
-    // In the stream's time base.
+    // In the stream's time base: the key frame whose decoding time is at or before it, else the first.
     Result<void> seekToKeyFrame(int streamIndex, int64_t timestamp);
 
     void cancel() { input_->cancel(); }
 
 private:
     explicit Demuxer(std::unique_ptr<InputFormat> input) : input_(std::move(input)) {}
+    Result<bool> seekNear(int streamIndex, int64_t timestamp);
+    Result<bool> readToKeyFrame(int streamIndex);
+
     std::unique_ptr<InputFormat> input_;
+    Packet landed_; // the key frame a seek found, handed out by the next read
+    bool hasLanded_ = false;
 };
 
 } // namespace kit::ffmpeg

@@ -35,4 +35,22 @@ int64_t timestamp(const MediaTime& time, AVRational timeBase, TimestampRounding 
     return av_rescale_q_rnd(time.value, source, timeBase, static_cast<AVRounding>(method | AV_ROUND_PASS_MINMAX));
 }
 
+MediaTime StreamClock::mediaTime(int64_t timestamp) const
+{
+    if (timestamp == AV_NOPTS_VALUE)
+        return MediaTime::invalidTime();
+    return ffmpeg::mediaTime(timestamp - origin_, timeBase_);
+}
+
+int64_t StreamClock::timestamp(const MediaTime& time, TimestampRounding rounding) const
+{
+    int64_t counted = ffmpeg::timestamp(time, timeBase_, rounding);
+    if (counted == AV_NOPTS_VALUE || !time.isNumeric())
+        return counted;
+    int64_t stream;
+    if (__builtin_add_overflow(counted, origin_, &stream))
+        return counted > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min() + 1;
+    return stream;
+}
+
 } // namespace kit::ffmpeg

@@ -83,7 +83,8 @@ int64_t containerDuration(const AVFormatContext& format, const AVStream& stream)
     return std::max<int64_t>(end - startOf(stream), 0);
 }
 
-AssetTrack::Facts factsOf(const AVStream& stream, int index, MediaType type, int64_t duration)
+AssetTrack::Facts factsOf(const AVStream& stream, const StreamClock& clock, int index, MediaType type,
+                          int64_t duration)
 {
     AssetTrack::Facts facts;
     facts.mediaType = type;
@@ -92,7 +93,7 @@ AssetTrack::Facts factsOf(const AVStream& stream, int index, MediaType type, int
     facts.codecName = avcodec_get_name(stream.codecpar->codec_id);
     AVRational timeBase = stream.time_base;
     facts.naturalTimeScale = timeBase.num == 1 ? timeBase.den : 0;
-    MediaTime start = mediaTime(startOf(stream), timeBase);
+    MediaTime start = clock.mediaTime(stream.start_time != AV_NOPTS_VALUE ? stream.start_time : clock.origin());
     MediaTime length = duration > 0 ? mediaTime(duration, timeBase) : MediaTime::make(0, timeBase.den);
     facts.timeRange = TimeRange::make(start, length);
     if (type == MediaType::video) {
@@ -149,7 +150,8 @@ std::vector<AssetTrack::Facts> readTrackFacts(Demuxer& demuxer, bool precise)
         auto found = scanned.find(entry.index);
         if (found != scanned.end() && !known(stream))
             duration = found->second.end - startOf(stream);
-        AssetTrack::Facts track = factsOf(stream, entry.index, entry.type, std::max<int64_t>(duration, 0));
+        AssetTrack::Facts track =
+            factsOf(stream, demuxer.clock(entry.index), entry.index, entry.type, std::max<int64_t>(duration, 0));
         // The container names no frame rate: the frames' own, counted over the track's length.
         if (entry.type == MediaType::video && track.nominalFrameRate == 0 && found != scanned.end()
             && track.timeRange.duration.seconds() > 0)

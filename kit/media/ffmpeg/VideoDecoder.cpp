@@ -20,11 +20,11 @@ int64_t presentationTimestamp(const AVFrame& frame)
     return frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
 }
 
-int64_t lowerBound(const MediaTime& time, AVRational timeBase)
+int64_t lowerBound(const MediaTime& time, const StreamClock& clock)
 {
     if (time.isNegativeInfinity() || !time.isValid() || time.isIndefinite())
         return std::numeric_limits<int64_t>::min();
-    return timestamp(time, timeBase, TimestampRounding::up);
+    return clock.timestamp(time, TimestampRounding::up);
 }
 
 } // namespace
@@ -47,7 +47,8 @@ Result<std::unique_ptr<VideoDecoder>> VideoDecoder::open(const std::string& path
 }
 
 VideoDecoder::VideoDecoder(std::unique_ptr<Demuxer> demuxer, std::unique_ptr<CodecContext> codec, int streamIndex)
-    : demuxer_(std::move(demuxer)), codec_(std::move(codec)), streamIndex_(streamIndex)
+    : demuxer_(std::move(demuxer)), codec_(std::move(codec)), streamIndex_(streamIndex),
+      clock_(demuxer_->clock(streamIndex))
 {
 }
 
@@ -126,10 +127,9 @@ Result<bool> VideoDecoder::decodeInto(VideoFrame& frame)
             continue;
         }
         ++decodedFrames_;
-        AVRational timeBase = stream()->time_base;
         frame.frame.takeFrom(scratch_);
         frame.timestamp = pts;
-        frame.time = mediaTime(pts, timeBase);
+        frame.time = clock_.mediaTime(pts);
         return true;
     }
     return false;
@@ -203,11 +203,10 @@ Result<const VideoFrame*> VideoDecoder::frameAt(const MediaTime& time, const Med
                                                 const MediaTime& toleranceAfter)
 {
     (void)toleranceAfter; // frames are searched from the key frame before the time; any later key frame costs as much
-    AVRational timeBase = stream()->time_base;
-    int64_t target = timestamp(time, timeBase, TimestampRounding::down);
+    int64_t target = clock_.timestamp(time, TimestampRounding::down);
     if (target == AV_NOPTS_VALUE)
         return mediaError(MediaErrorCode::invalidArgument, "Invalid time " + time.description());
-    int64_t earliest = lowerBound(subtract(time, toleranceBefore), timeBase);
+    int64_t earliest = lowerBound(subtract(time, toleranceBefore), clock_);
     searchTarget_ = target;
     auto found = [&]() -> Result<const VideoFrame*> {
         if (!canDecodeForwardTo(target)) {
@@ -240,7 +239,7 @@ Result<const VideoFrame*> VideoDecoder::nextFrame()
 
 Result<void> VideoDecoder::seekToKeyFrame(const MediaTime& time)
 {
-    int64_t target = timestamp(time, stream()->time_base, TimestampRounding::down);
+    int64_t target = clock_.timestamp(time, TimestampRounding::down);
     if (target == AV_NOPTS_VALUE)
         return mediaError(MediaErrorCode::invalidArgument, "Invalid time " + time.description());
     return seekAtOrBefore(target);

@@ -77,6 +77,7 @@ private:
     std::unique_ptr<Demuxer> demuxer_;
     std::unique_ptr<CodecContext> codec_;
     int streamIndex_;
+    StreamClock clock_;
     Packet packet_;
     Frame scratch_;
     VideoFrame current_;               // the last frame handed out

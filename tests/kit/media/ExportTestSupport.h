@@ -135,9 +135,21 @@ inline ExportOutcome runExport(const ExportRequest& request, std::shared_ptr<Exp
     });
     if (request.whileExporting)
         request.whileExporting(*session);
+    // The thread sanitizer makes an export many times slower.
+#if defined(__SANITIZE_THREAD__)
+    const auto allowed = std::chrono::minutes(10);
+#else
+    const auto allowed = std::chrono::seconds(60);
+#endif
     std::unique_lock lock(mutex);
-    if (!done.wait_for(lock, std::chrono::seconds(60), [&] { return finished; }))
+    if (!done.wait_for(lock, allowed, [&] { return finished; })) {
+        // The completion refers to this function's locals: it must have run before they go.
+        lock.unlock();
+        session->cancelExport();
+        lock.lock();
+        done.wait(lock, [&] { return finished; });
         return {ExportSessionStatus::unknown, Error{"test", 0, "the export did not finish in time"}};
+    }
     return {session->status(), session->error()};
 }
 

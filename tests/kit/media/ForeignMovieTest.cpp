@@ -3,6 +3,7 @@
 
 #include "kit/media/Asset.h"
 #include "kit/media/ExportSession.h"
+#include "kit/media/ffmpeg/VideoDecoder.h"
 #include "kit/testing/media/MediaFixtures.h"
 #include "tests/kit/media/ExportTestSupport.h"
 #include "tests/kit/media/MediaProbe.h"
@@ -83,6 +84,64 @@ TEST(ForeignMovieTest, EveryMovieFFmpegDecodesOpensWithItsFactsAndExports)
         EXPECT_EQ(exported->tracksWithMediaType(MediaType::audio).size(), movie.sound ? 1u : 0u);
         EXPECT_EQ(testing::decodeMovie(request.output).frames.size(),
                   static_cast<size_t>(std::ceil(seconds * request.framesPerSecond - 1e-6)));
+    }
+}
+
+// Broadcasts and camcorders write MPEG streams whose clock starts anywhere (here 30 s in), with a key frame
+// every half second or so.
+const ForeignMovie lateMpegMovies[] = {
+    {"late-h264-aac.ts", "-c:v libx264 -g 12 -c:a aac -output_ts_offset 30"},
+    {"late-mpeg2-mp2.mpg", "-c:v mpeg2video -g 12 -c:a mp2 -output_ts_offset 30"},
+};
+
+TEST(ForeignMovieTest, MpegStreamsStartingLateCountTheirTimesFromTheirOwnStart)
+{
+    for (const ForeignMovie& movie : lateMpegMovies) {
+        SCOPED_TRACE(movie.name);
+        std::string path = makeMovie(movie.name, movie.encoding);
+        auto asset = URLAsset::make(path);
+        ASSERT_TRUE(asset->isReadable());
+        EXPECT_NEAR(asset->duration().seconds(), 2, 0.1);
+        for (MediaType type : {MediaType::video, MediaType::audio}) {
+            auto tracks = asset->tracksWithMediaType(type);
+            ASSERT_EQ(tracks.size(), 1u);
+            EXPECT_NEAR(tracks[0]->timeRange().start.seconds(), 0, 0.05);
+            EXPECT_NEAR(tracks[0]->timeRange().duration.seconds(), 2, 0.1);
+        }
+
+        testing::ExportRequest request;
+        request.source = path;
+        request.output = path + ".exported.mov";
+        auto outcome = testing::runExport(request);
+        ASSERT_EQ(outcome.status, ExportSessionStatus::completed)
+            << (outcome.error ? outcome.error->description() : "no error");
+        auto exported = URLAsset::make(request.output);
+        EXPECT_NEAR(exported->duration().seconds(), 2, 0.1);
+        auto sound = exported->tracksWithMediaType(MediaType::audio);
+        ASSERT_EQ(sound.size(), 1u);
+        EXPECT_NEAR(sound[0]->timeRange().end().seconds(), 2, 0.1);
+        EXPECT_EQ(testing::decodeMovie(request.output).frames.size(),
+                  static_cast<size_t>(std::ceil(asset->duration().seconds() * request.framesPerSecond - 1e-6)));
+    }
+}
+
+// These streams have no index: a seek lands on any packet near the time, mostly inside a group of pictures.
+TEST(ForeignMovieTest, MpegStreamsFindTheFrameShownAtATime)
+{
+    for (const ForeignMovie& movie : lateMpegMovies) {
+        SCOPED_TRACE(movie.name);
+        std::string path = makeMovie(movie.name, movie.encoding);
+        auto decoder = ffmpeg::VideoDecoder::open(path);
+        ASSERT_TRUE(decoder);
+        const double frameDuration = 1.0 / 25;
+        for (double seconds : {1.7, 0.3, 1.0, 1.9, 0.62}) {
+            SCOPED_TRACE(seconds);
+            auto shown = decoder.value()->frameAt(MediaTime::makeWithSeconds(seconds, 600));
+            ASSERT_TRUE(shown) << shown.error().description();
+            ASSERT_TRUE(shown.value());
+            EXPECT_LE(shown.value()->time.seconds(), seconds);
+            EXPECT_GT(shown.value()->time.seconds(), seconds - frameDuration - 1e-6);
+        }
     }
 }
 
