@@ -17,14 +17,6 @@ namespace {
 
 const QChar ellipsis(0x2026);
 
-QTextOption layoutOption(bool wraps)
-{
-    QTextOption option;
-    option.setUseDesignMetrics(true);
-    option.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    return option;
-}
-
 QString trimmedEnd(QString text)
 {
     qsizetype end = text.size();
@@ -79,20 +71,6 @@ QString truncatedTail(const QString& text, const Font& font, double maxWidth)
     return low == 0 ? QString(ellipsis) : trimmedEnd(text.left(ends[low - 1])) + ellipsis;
 }
 
-double alignedX(const Rect& rect, double width, TextAlignment alignment)
-{
-    switch (alignment) {
-    case TextAlignment::center:
-        return rect.x() + (rect.width() - width) / 2;
-    case TextAlignment::right:
-        return rect.maxX() - width;
-    case TextAlignment::natural:
-    case TextAlignment::left:
-        break;
-    }
-    return rect.x();
-}
-
 void drawLine(QPainter& painter, const QString& text, const QFont& font, QPointF topLeft)
 {
     QTextLayout layout(text, font);
@@ -106,6 +84,28 @@ void drawLine(QPainter& painter, const QString& text, const QFont& font, QPointF
 }
 
 } // namespace
+
+QTextOption layoutOption(bool wraps)
+{
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    return option;
+}
+
+double alignedLineX(const Rect& rect, double width, TextAlignment alignment)
+{
+    switch (alignment) {
+    case TextAlignment::center:
+        return rect.x() + (rect.width() - width) / 2;
+    case TextAlignment::right:
+        return rect.maxX() - width;
+    case TextAlignment::natural:
+    case TextAlignment::left:
+        break;
+    }
+    return rect.x();
+}
 
 double singleLineWidth(const QString& text, const Font& font)
 {
@@ -160,7 +160,7 @@ void drawText(QPainter& painter, std::string_view text, const Rect& rect, const 
     painter.save();
     painter.setPen(toQt(style.color.resolved(interfaceStyle)));
     for (size_t i = 0; i < lines.size(); ++i) {
-        double x = alignedX(rect, singleLineWidth(lines[i], style.font), style.alignment);
+        double x = alignedLineX(rect, singleLineWidth(lines[i], style.font), style.alignment);
         drawLine(painter, lines[i], font, QPointF(x, top + lineHeight * static_cast<double>(i)));
     }
     painter.restore();
