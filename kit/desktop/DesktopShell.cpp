@@ -185,7 +185,7 @@ bool DesktopShell::shutDown()
         colorDialogs_->cancel();
         frames_.clear();
         for (const auto& scene : Application::shared().connectedScenes()) {
-            SceneDelegate* delegate = scene->delegate();
+            auto delegate = scene->delegate();
             if (scene->activationState() == SceneActivationState::foregroundActive) {
                 scene->setActivationState(SceneActivationState::foregroundInactive);
                 if (delegate)

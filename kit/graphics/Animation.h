@@ -35,10 +35,9 @@ struct TimingFunction {
 inline constexpr double animationBeginTimeAtZero = 1e-100;
 inline constexpr double infiniteRepeat = std::numeric_limits<double>::infinity();
 
-// Key paths understood by layers: "opacity", "position", "position.x", "position.y", "bounds",
-// "bounds.size", "transform", "transform.scale", "transform.scale.x", "transform.scale.y",
-// "transform.rotation.z", "transform.translation.x", "transform.translation.y", "backgroundColor",
-// "cornerRadius", "borderWidth", "borderColor", "shadowOpacity", "contents", "strokeEnd", "strokeStart".
+// A key path names one of a layer's animatable properties (Layer::animatableProperties) or a part of one:
+// "position.x", "position.y", "bounds.size", "bounds.origin", "transform.scale", "transform.scale.x",
+// "transform.scale.y", "transform.rotation.z", "transform.translation.x", "transform.translation.y".
 class Animation {
 public:
     virtual ~Animation() = default;

@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QPainter;
@@ -145,6 +147,9 @@ public:
     std::optional<AnimationValue> presentationValue(const std::string& keyPath, double time) const;
     // The model value of a key path (see Animation.h), or none for a key path the layer does not know.
     virtual std::optional<AnimationValue> modelValue(const std::string& keyPath) const;
+    // The properties animations drive on this kind of layer; a picture of the layer drawn at two times is the
+    // same when the presentation values of all of them are.
+    virtual std::span<const std::string_view> animatableProperties() const;
 
     // Draws this layer and its sublayers into the painter, whose coordinates are this layer's superlayer's, in
     // points (see RenderContext).
@@ -192,6 +197,9 @@ private:
 
         std::optional<AnimationValue> value(std::string_view property) const;
         void setValue(std::string_view property, const AnimationValue& value);
+        // Calls visit(name, field) for each animatable property, in one fixed order.
+        template <class Self, class Visit>
+        static void visitAnimatable(Self& self, Visit&& visit);
     };
     struct RenderCache;
 

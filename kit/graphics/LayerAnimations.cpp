@@ -9,58 +9,53 @@ namespace kit {
 
 using detail::rootKeyPath;
 
+// The one list of the properties animations drive: reading, setting and the names others compare by
+// (the movie export's overlay cache) all go through it, so a property added here is animated and exported alike.
+template <class Self, class Visit>
+void Layer::Presentation::visitAnimatable(Self& self, Visit&& visit)
+{
+    visit("opacity", self.opacity);
+    visit("position", self.position);
+    visit("bounds", self.bounds);
+    visit("transform", self.transform);
+    visit("backgroundColor", self.backgroundColor);
+    visit("cornerRadius", self.cornerRadius);
+    visit("borderWidth", self.borderWidth);
+    visit("borderColor", self.borderColor);
+    visit("shadowOpacity", self.shadowOpacity);
+    visit("contents", self.contents);
+}
+
 std::optional<AnimationValue> Layer::Presentation::value(std::string_view property) const
 {
-    if (property == "opacity")
-        return opacity;
-    if (property == "position")
-        return position;
-    if (property == "bounds")
-        return bounds;
-    if (property == "transform")
-        return transform;
-    if (property == "backgroundColor")
-        return backgroundColor;
-    if (property == "cornerRadius")
-        return cornerRadius;
-    if (property == "borderWidth")
-        return borderWidth;
-    if (property == "borderColor")
-        return borderColor;
-    if (property == "shadowOpacity")
-        return shadowOpacity;
-    if (property == "contents")
-        return contents;
-    return std::nullopt;
+    std::optional<AnimationValue> found;
+    visitAnimatable(*this, [&](std::string_view name, const auto& field) {
+        if (name == property)
+            found = field;
+    });
+    return found;
 }
 
 void Layer::Presentation::setValue(std::string_view property, const AnimationValue& v)
 {
-    auto store = [&](auto& field) {
+    visitAnimatable(*this, [&](std::string_view name, auto& field) {
         using T = std::decay_t<decltype(field)>;
+        if (name != property)
+            return;
         if (const T* typed = std::get_if<T>(&v))
             field = *typed;
-    };
-    if (property == "opacity")
-        store(opacity);
-    else if (property == "position")
-        store(position);
-    else if (property == "bounds")
-        store(bounds);
-    else if (property == "transform")
-        store(transform);
-    else if (property == "backgroundColor")
-        store(backgroundColor);
-    else if (property == "cornerRadius")
-        store(cornerRadius);
-    else if (property == "borderWidth")
-        store(borderWidth);
-    else if (property == "borderColor")
-        store(borderColor);
-    else if (property == "shadowOpacity")
-        store(shadowOpacity);
-    else if (property == "contents")
-        store(contents);
+    });
+}
+
+std::span<const std::string_view> Layer::animatableProperties() const
+{
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> all;
+        Presentation presentation;
+        Presentation::visitAnimatable(presentation, [&](std::string_view name, auto&) { all.push_back(name); });
+        return all;
+    }();
+    return names;
 }
 
 Layer::Presentation Layer::modelPresentation() const

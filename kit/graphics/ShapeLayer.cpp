@@ -81,13 +81,29 @@ KIT_SHAPE_SETTER(setStrokeEnd, double, strokeEnd_)
 
 #undef KIT_SHAPE_SETTER
 
+const ShapeLayer::AnimatableFraction ShapeLayer::animatableFractions[] = {
+    {"strokeStart", &ShapeLayer::strokeStart_},
+    {"strokeEnd", &ShapeLayer::strokeEnd_},
+};
+
 std::optional<AnimationValue> ShapeLayer::modelValue(const std::string& keyPath) const
 {
-    if (keyPath == "strokeStart")
-        return strokeStart_;
-    if (keyPath == "strokeEnd")
-        return strokeEnd_;
+    for (const auto& fraction : animatableFractions)
+        if (keyPath == fraction.name)
+            return this->*fraction.field;
     return Layer::modelValue(keyPath);
+}
+
+std::span<const std::string_view> ShapeLayer::animatableProperties() const
+{
+    auto layerProperties = Layer::animatableProperties();
+    static const std::vector<std::string_view> names = [&] {
+        std::vector<std::string_view> all(layerProperties.begin(), layerProperties.end());
+        for (const auto& fraction : animatableFractions)
+            all.push_back(fraction.name);
+        return all;
+    }();
+    return names;
 }
 
 bool ShapeLayer::fills() const

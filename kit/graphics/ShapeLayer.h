@@ -42,6 +42,8 @@ public:
     void setStrokeEnd(double fraction);
 
     std::optional<AnimationValue> modelValue(const std::string& keyPath) const override;
+    // A layer's properties and the stroke fractions.
+    std::span<const std::string_view> animatableProperties() const override;
 
 protected:
     ShapeLayer() = default;
@@ -50,6 +52,12 @@ protected:
     Rect contentDrawBounds(double time) const override;
 
 private:
+    struct AnimatableFraction {
+        std::string_view name;
+        double ShapeLayer::*field;
+    };
+    static const AnimatableFraction animatableFractions[2];
+
     bool fills() const;
     bool strokes() const;
 

@@ -21,14 +21,6 @@ namespace {
 
 const QChar ellipsis(0x2026);
 
-QTextOption layoutOption(bool wraps)
-{
-    QTextOption option;
-    option.setUseDesignMetrics(true);
-    option.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    return option;
-}
-
 QString trimmedEnd(QString text)
 {
     qsizetype end = text.size();
@@ -81,20 +73,6 @@ QString truncatedTail(const QString& text, const Font& font, double maxWidth)
             high = mid - 1;
     }
     return low == 0 ? QString(ellipsis) : trimmedEnd(text.left(ends[low - 1])) + ellipsis;
-}
-
-double alignedX(const Rect& rect, double width, TextAlignment alignment)
-{
-    switch (alignment) {
-    case TextAlignment::center:
-        return rect.x() + (rect.width() - width) / 2;
-    case TextAlignment::right:
-        return rect.maxX() - width;
-    case TextAlignment::natural:
-    case TextAlignment::left:
-        break;
-    }
-    return rect.x();
 }
 
 // The lines of a text as drawn in one width, each shaped once, with the width it measures.
@@ -172,6 +150,28 @@ private:
 
 } // namespace
 
+QTextOption layoutOption(bool wraps)
+{
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    return option;
+}
+
+double alignedLineX(const Rect& rect, double width, TextAlignment alignment)
+{
+    switch (alignment) {
+    case TextAlignment::center:
+        return rect.x() + (rect.width() - width) / 2;
+    case TextAlignment::right:
+        return rect.maxX() - width;
+    case TextAlignment::natural:
+    case TextAlignment::left:
+        break;
+    }
+    return rect.x();
+}
+
 double singleLineWidth(const QString& text, const Font& font)
 {
     double width = 0;
@@ -220,7 +220,7 @@ void drawText(QPainter& painter, std::string_view text, const Rect& rect, const 
     painter.save();
     painter.setPen(toQt(style.color.resolved(interfaceStyle)));
     for (size_t i = 0; i < count; ++i) {
-        double x = alignedX(rect, prepared.widths[i], style.alignment);
+        double x = alignedLineX(rect, prepared.widths[i], style.alignment);
         prepared.lines[i]->draw(&painter, QPointF(x, top + lineHeight * static_cast<double>(i)));
     }
     painter.restore();

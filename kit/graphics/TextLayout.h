@@ -6,6 +6,7 @@
 #include "kit/graphics/Text.h"
 
 #include <QString>
+#include <QTextOption>
 
 #include <vector>
 
@@ -18,7 +19,11 @@ inline QString toQString(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// How every line of kit's text is laid out: design metrics, wrapping at words (or anywhere) when it wraps.
+QTextOption layoutOption(bool wraps);
 double singleLineWidth(const QString& text, const Font& font);
+// Where a line of `width` starts in `rect`; drawing and editing place their lines by it.
+double alignedLineX(const Rect& rect, double width, TextAlignment alignment);
 
 // The lines a label shows, already truncated; `maxWidth` 0 means no limit.
 std::vector<QString> layoutLines(const QString& text, const Font& font, double maxWidth, int numberOfLines,

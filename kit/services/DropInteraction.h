@@ -54,7 +54,7 @@ public:
     // A delegate held by a std::shared_ptr (a view or a controller).
     template <class T>
     explicit DropInteraction(T* delegate)
-        : delegate_(std::static_pointer_cast<DropInteractionDelegate>(detail::weakTarget(delegate).lock()))
+        : delegate_(detail::weakDelegate<DropInteractionDelegate>(delegate))
     {
     }
 

@@ -27,14 +27,16 @@ void Application::registerSceneConfiguration(const std::string& name, SceneDeleg
 void Application::launch(std::shared_ptr<ApplicationDelegate> delegate, const ConnectionOptions& options)
 {
     delegate_ = std::move(delegate);
-    if (!delegate_)
+    // Held for the calls: a delegate may replace itself while it launches.
+    auto launching = delegate_;
+    if (!launching)
         return;
-    delegate_->didFinishLaunching(*this, LaunchOptions{options.shortcutItem});
+    launching->didFinishLaunching(*this, LaunchOptions{options.shortcutItem});
     mainMenu_ = MainMenu();
-    delegate_->buildMenu(mainMenu_);
+    launching->buildMenu(mainMenu_);
     SceneSession session;
     session.persistentIdentifier = "scene-" + std::to_string(scenes_.size() + 1);
-    session.configuration = delegate_->configurationForConnecting(*this, session, options);
+    session.configuration = launching->configurationForConnecting(*this, session, options);
     SceneDelegateFactory factory = session.configuration.delegateFactory;
     if (!factory) {
         auto it = manifest_.find(session.configuration.name);
@@ -46,7 +48,7 @@ void Application::launch(std::shared_ptr<ApplicationDelegate> delegate, const Co
     if (factory)
         scene->setDelegate(factory());
     scene->setActivationState(SceneActivationState::foregroundInactive);
-    if (auto* sceneDelegate = scene->delegate())
+    if (auto sceneDelegate = scene->delegate())
         sceneDelegate->willConnect(*scene, scene->session(), options);
     std::weak_ptr<WindowScene> weakScene = scene;
     MainQueue::async([this, weakScene] {
@@ -59,10 +61,10 @@ void Application::activate(WindowScene& scene)
 {
     if (scene.activationState() == SceneActivationState::foregroundActive)
         return;
-    if (auto* sceneDelegate = scene.delegate())
+    if (auto sceneDelegate = scene.delegate())
         sceneDelegate->sceneWillEnterForeground(scene);
     scene.setActivationState(SceneActivationState::foregroundActive);
-    if (auto* sceneDelegate = scene.delegate())
+    if (auto sceneDelegate = scene.delegate())
         sceneDelegate->sceneDidBecomeActive(scene);
 }
 
@@ -71,7 +73,7 @@ void Application::performShortcutItem(const ShortcutItem& item)
     if (scenes_.empty())
         return;
     auto scene = scenes_.front();
-    if (auto* sceneDelegate = scene->delegate())
+    if (auto sceneDelegate = scene->delegate())
         sceneDelegate->performActionForShortcutItem(*scene, item, [](bool) {}); // delegates may call it unchecked
 }
 
@@ -109,7 +111,7 @@ void Application::windowBecameKey(Window& window)
 void Application::reset()
 {
     for (const auto& scene : scenes_) {
-        if (auto* sceneDelegate = scene->delegate())
+        if (auto sceneDelegate = scene->delegate())
             sceneDelegate->sceneDidDisconnect(*scene);
     }
     scenes_.clear();

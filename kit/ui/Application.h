@@ -37,7 +37,7 @@ class Application : public Responder {
 public:
     static Application& shared();
 
-    ApplicationDelegate* delegate() const { return delegate_.get(); }
+    std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
     // The scene manifest: which delegate a configuration of this name makes.
     void registerSceneConfiguration(const std::string& name, SceneDelegateFactory factory);
 

@@ -46,7 +46,7 @@ public:
     }
     template <class T>
     explicit ContextMenuInteraction(T* delegate)
-        : delegate_(std::static_pointer_cast<ContextMenuInteractionDelegate>(detail::weakTarget(delegate).lock()))
+        : delegate_(detail::weakDelegate<ContextMenuInteractionDelegate>(delegate))
     {
     }
     ~ContextMenuInteraction() override;

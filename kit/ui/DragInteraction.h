@@ -26,7 +26,7 @@ public:
     explicit DragInteraction(std::weak_ptr<DragInteractionDelegate> delegate) : delegate_(std::move(delegate)) {}
     template <class T>
     explicit DragInteraction(T* delegate)
-        : delegate_(std::static_pointer_cast<DragInteractionDelegate>(detail::weakTarget(delegate).lock()))
+        : delegate_(detail::weakDelegate<DragInteractionDelegate>(delegate))
     {
     }
     ~DragInteraction() override;

@@ -233,7 +233,7 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
             gone->removeFromParent();
         return;
     }
-    if (auto* d = delegate())
+    if (auto d = delegate())
         d->navigationControllerWillShow(*this, *to, animated);
     bool onScreen = view()->window() != nullptr;
     animated = animated && onScreen;
@@ -292,7 +292,7 @@ void NavigationController::finishTransition(const std::shared_ptr<ViewController
     }
     for (const auto& gone : leaving)
         gone->removeFromParent();
-    if (auto* d = delegate())
+    if (auto d = delegate())
         d->navigationControllerDidShow(*this, *to, animated);
 }
 

@@ -41,18 +41,10 @@ public:
     void setNavigationBarHidden(bool hidden, bool animated);
 
     // Held weakly.
-    NavigationControllerDelegate* delegate() const { return delegate_.lock().get(); }
+    std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<NavigationControllerDelegate>& delegate) { delegate_ = delegate; }
     template <class T>
-    void setDelegate(T* delegate)
-    {
-        if (!delegate) {
-            delegate_.reset();
-            return;
-        }
-        std::shared_ptr<NavigationControllerDelegate> owner = detail::weakTarget(delegate).lock();
-        delegate_ = owner;
-    }
+    void setDelegate(T* delegate) { delegate_ = detail::weakDelegate<NavigationControllerDelegate>(delegate); }
 
     NavigationController* asNavigationController() override { return this; }
     bool shouldAutomaticallyForwardAppearanceMethods() const override { return false; }

@@ -77,7 +77,7 @@ public:
     ~Scene() override = default;
 
     SceneSession& session() { return session_; }
-    SceneDelegate* delegate() const { return delegate_.get(); }
+    std::shared_ptr<SceneDelegate> delegate() const { return delegate_; }
     void setDelegate(std::shared_ptr<SceneDelegate> delegate) { delegate_ = std::move(delegate); }
     SceneActivationState activationState() const { return state_; }
     void setActivationState(SceneActivationState state) { state_ = state; }

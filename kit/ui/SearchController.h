@@ -44,11 +44,7 @@ public:
     void setShowsCancelButton(bool shows);
 
     template <class T>
-    void setDelegate(T* delegate)
-    {
-        delegate_ = delegate ? std::static_pointer_cast<SearchBarDelegate>(detail::weakTarget(delegate).lock())
-                             : std::shared_ptr<SearchBarDelegate>();
-    }
+    void setDelegate(T* delegate) { delegate_ = detail::weakDelegate<SearchBarDelegate>(delegate); }
     std::shared_ptr<SearchBarDelegate> delegate() const { return delegate_.lock(); }
 
     void layoutSubviews() override;
@@ -85,11 +81,7 @@ public:
     void setActive(bool active);
 
     template <class T>
-    void setSearchResultsUpdater(T* updater)
-    {
-        updater_ = updater ? std::static_pointer_cast<SearchResultsUpdating>(detail::weakTarget(updater).lock())
-                           : std::shared_ptr<SearchResultsUpdating>();
-    }
+    void setSearchResultsUpdater(T* updater) { updater_ = detail::weakDelegate<SearchResultsUpdating>(updater); }
     bool obscuresBackgroundDuringPresentation() const { return obscuresBackground_; }
     void setObscuresBackgroundDuringPresentation(bool obscures) { obscuresBackground_ = obscures; }
 

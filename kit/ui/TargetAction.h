@@ -21,6 +21,15 @@ std::weak_ptr<T> weakTarget(T* target)
     return std::shared_ptr<T>(owner, target);
 }
 
+// A delegate given by pointer, held weakly as its protocol; null clears it.
+template <class Protocol, class T>
+std::weak_ptr<Protocol> weakDelegate(T* delegate)
+{
+    if (!delegate)
+        return {};
+    return std::shared_ptr<Protocol>(weakTarget(delegate).lock());
+}
+
 template <class Sender, class T, class Argument>
 std::function<void(Sender&)> bindAction(std::weak_ptr<T> weak, void (T::*action)(Argument&))
 {

@@ -11,14 +11,6 @@ namespace kit::detail {
 
 namespace {
 
-QTextOption option(bool wraps)
-{
-    QTextOption textOption;
-    textOption.setUseDesignMetrics(true);
-    textOption.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    return textOption;
-}
-
 std::string utf8(const QString& text)
 {
     QByteArray bytes = text.toUtf8();
@@ -34,7 +26,7 @@ void addParagraph(std::vector<EditLine>& lines, const QString& paragraph, std::s
         return;
     }
     QTextLayout layout(paragraph, font.qfont());
-    layout.setTextOption(option(true));
+    layout.setTextOption(layoutOption(true));
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(maxWidth);
@@ -63,7 +55,7 @@ double caretOffset(const EditLine& line, const Font& font, std::size_t offset)
 {
     QString text = toQString(line.text);
     QTextLayout layout(text, font.qfont());
-    layout.setTextOption(option(false));
+    layout.setTextOption(layoutOption(false));
     layout.beginLayout();
     QTextLine textLine = layout.createLine();
     layout.endLayout();
@@ -76,27 +68,13 @@ std::size_t offsetAt(const EditLine& line, const Font& font, double x)
 {
     QString text = toQString(line.text);
     QTextLayout layout(text, font.qfont());
-    layout.setTextOption(option(false));
+    layout.setTextOption(layoutOption(false));
     layout.beginLayout();
     QTextLine textLine = layout.createLine();
     layout.endLayout();
     if (!textLine.isValid())
         return 0;
     return static_cast<std::size_t>(std::max(0, textLine.xToCursor(x)));
-}
-
-double alignedLineX(const Rect& rect, double width, TextAlignment alignment)
-{
-    switch (alignment) {
-    case TextAlignment::center:
-        return rect.x() + (rect.width() - width) / 2;
-    case TextAlignment::right:
-        return rect.maxX() - width;
-    case TextAlignment::natural:
-    case TextAlignment::left:
-        break;
-    }
-    return rect.x();
 }
 
 TextRange backspaceRange(const std::string& text, TextRange selection)

@@ -27,8 +27,6 @@ std::vector<EditLine> editLines(const std::string& text, const Font& font, doubl
 double caretOffset(const EditLine& line, const Font& font, std::size_t offset);
 // The offset nearest to x within the line.
 std::size_t offsetAt(const EditLine& line, const Font& font, double x);
-// Where a line of `width` starts in `rect`.
-double alignedLineX(const Rect& rect, double width, TextAlignment alignment);
 
 // The range backspace removes: the selection, else the character before the caret (empty at the start).
 TextRange backspaceRange(const std::string& text, TextRange selection);

@@ -3,7 +3,6 @@
 #include "kit/graphics/QtConversions.h"
 #include "kit/graphics/RoundedRectPath.h"
 #include "kit/graphics/TextLayout.h"
-#include "kit/ui/Keyboard.h"
 #include "kit/ui/TextEditing.h"
 #include "kit/ui/Window.h"
 
@@ -27,29 +26,16 @@ Color fieldBackground() { return Color::dynamic({1, 1, 1, 1}, {0.11, 0.11, 0.118
 
 TextField::TextField() = default;
 
-void TextField::textChanged()
-{
-    invalidateIntrinsicContentSize();
-    setNeedsDisplay();
-}
-
-void TextField::setText(std::string text)
-{
-    text_ = std::move(text);
-    selection_ = {utf16Length(text_), 0};
-    textChanged();
-}
-
 void TextField::setPlaceholder(std::string placeholder)
 {
     placeholder_ = std::move(placeholder);
-    textChanged();
+    editor_.layoutChanged();
 }
 
 void TextField::setFont(Font font)
 {
     font_ = font;
-    textChanged();
+    editor_.layoutChanged();
 }
 
 void TextField::setTextColor(Color color)
@@ -67,120 +53,64 @@ void TextField::setTextAlignment(TextAlignment alignment)
 void TextField::setBorderStyle(BorderStyle style)
 {
     borderStyle_ = style;
-    textChanged();
-}
-
-void TextField::setSelectedRange(TextRange range)
-{
-    std::size_t length = utf16Length(text_);
-    range.location = std::min(range.location, length);
-    range.length = std::min(range.length, length - range.location);
-    selection_ = range;
-    setNeedsDisplay();
+    editor_.layoutChanged();
 }
 
 bool TextField::canBecomeFirstResponder() const { return window() != nullptr && isEnabled(); }
 
-bool TextField::becomeFirstResponder()
-{
-    if (isFirstResponder())
-        return true;
-    if (!canBecomeFirstResponder())
-        return false;
-    auto keepAlive = sharedControl();
-    if (auto* d = delegate(); d && !d->textFieldShouldBeginEditing(*this))
-        return false;
-    if (!Control::becomeFirstResponder())
-        return false;
-    editing_ = true;
-    selection_ = {utf16Length(text_), 0};
-    setNeedsDisplay();
-    if (auto* d = delegate())
-        d->textFieldDidBeginEditing(*this);
-    sendActions(ControlEvent::editingDidBegin);
-    Keyboard::inputDidBeginEditing(*this);
-    return true;
-}
+bool TextField::becomeFirstResponder() { return editor_.becomeFirstResponder(); }
 
-bool TextField::resignFirstResponder()
-{
-    if (!isFirstResponder())
-        return true;
-    auto keepAlive = sharedControl();
-    if (auto* d = delegate(); d && !forcingEnd_ && !d->textFieldShouldEndEditing(*this))
-        return false;
-    if (!Control::resignFirstResponder())
-        return false;
-    editing_ = false;
-    selection_ = {utf16Length(text_), 0};
-    setNeedsDisplay();
-    if (auto* d = delegate())
-        d->textFieldDidEndEditing(*this);
-    sendActions(ControlEvent::editingDidEnd);
-    Keyboard::inputDidEndEditing(*this);
-    return true;
-}
+bool TextField::resignFirstResponder() { return editor_.resignFirstResponder(); }
 
-bool TextField::resignWithoutAsking()
-{
-    forcingEnd_ = true;
-    bool resigned = resignFirstResponder();
-    forcingEnd_ = false;
-    return resigned;
-}
-
-// A field that leaves the window stops being edited, as on the platform.
 void TextField::willMoveToWindow(Window* newWindow)
 {
     Control::willMoveToWindow(newWindow);
-    if (!newWindow && isFirstResponder())
-        resignWithoutAsking();
+    editor_.willMoveToWindow(newWindow);
 }
 
-void TextField::replace(TextRange range, const std::string& replacement)
+bool TextField::shouldBeginEditing()
 {
-    auto keepAlive = sharedControl();
-    if (auto* d = delegate(); d && !d->textFieldShouldChangeCharactersIn(*this, range, replacement))
-        return;
-    auto changed = replacingCharacters(text_, range, replacement);
-    if (!changed || (range.length == 0 && replacement.empty()))
-        return;
-    text_ = std::move(*changed);
-    selection_ = {range.location + utf16Length(replacement), 0};
-    textChanged();
-    sendActions(ControlEvent::editingChanged);
+    auto d = delegate();
+    return !d || d->textFieldShouldBeginEditing(*this);
 }
 
-void TextField::insertText(const std::string& text)
+void TextField::didBeginEditing()
 {
-    if (editing_)
-        replace(selection_, text);
+    if (auto d = delegate())
+        d->textFieldDidBeginEditing(*this);
+    sendActions(ControlEvent::editingDidBegin);
 }
 
-// Backspace asks the delegate even with nothing before the caret, as the platform does.
-void TextField::deleteBackward()
+bool TextField::shouldEndEditing()
 {
-    if (editing_)
-        replace(detail::backspaceRange(text_, selection_), "");
+    auto d = delegate();
+    return !d || d->textFieldShouldEndEditing(*this);
+}
+
+void TextField::didEndEditing()
+{
+    if (auto d = delegate())
+        d->textFieldDidEndEditing(*this);
+    sendActions(ControlEvent::editingDidEnd);
+}
+
+bool TextField::shouldChangeText(TextRange range, const std::string& replacement)
+{
+    auto d = delegate();
+    return !d || d->textFieldShouldChangeCharactersIn(*this, range, replacement);
 }
 
 void TextField::insertReturn()
 {
-    if (!editing_)
+    if (!isEditing())
         return;
     auto keepAlive = sharedControl();
-    if (auto* d = delegate(); d && !d->textFieldShouldReturn(*this))
+    if (auto d = delegate(); d && !d->textFieldShouldReturn(*this))
         return;
     bool endsOnExit = hasActions(ControlEvent::editingDidEndOnExit);
     sendActions(ControlEvent::editingDidEndOnExit);
     if (endsOnExit)
         resignFirstResponder();
-}
-
-void TextField::selectAll()
-{
-    if (!text_.empty())
-        setSelectedRange({0, utf16Length(text_)});
 }
 
 void TextField::endTracking(const Touch* touch, const Event* event)
@@ -200,7 +130,7 @@ void TextField::sendTouchUpInside()
         return;
     }
     Rect rect = textRect();
-    auto lines = detail::editLines(text_, font_, 0);
+    auto lines = detail::editLines(text(), font_, 0);
     double x = lastTouch_.x - detail::alignedLineX(rect, lines.front().width, alignment_);
     setSelectedRange({detail::offsetAt(lines.front(), font_, x), 0});
 }
@@ -215,7 +145,7 @@ Rect TextField::textRect() const
 
 Size TextField::intrinsicContentSize() const
 {
-    const std::string& shown = text_.empty() ? placeholder_ : text_;
+    const std::string& shown = text().empty() ? placeholder_ : text();
     double scale = window() ? window()->scale() : DeviceProfile::current().scale;
     double width = std::ceil(measureText(shown, font_).width * scale) / scale;
     double height = std::ceil(font_.lineHeight() * scale) / scale;
@@ -230,6 +160,9 @@ Size TextField::sizeThatFits(Size) const { return intrinsicContentSize(); }
 
 void TextField::draw(QPainter& painter, const RenderContext&) const
 {
+    const std::string& content = text();
+    TextRange selection = selectedRange();
+    bool editing = isEditing();
     InterfaceStyle style = effectiveUserInterfaceStyle();
     Rect b = bounds();
     if (borderStyle_ == BorderStyle::roundedRect) {
@@ -246,17 +179,17 @@ void TextField::draw(QPainter& painter, const RenderContext&) const
         painter.drawRect(detail::toQt(b.insetBy(0.5, 0.5)));
     }
     Rect rect = textRect();
-    if (text_.empty()) {
+    if (content.empty()) {
         if (!placeholder_.empty()) {
             TextStyle placeholder{font_, Color::placeholderText(), alignment_, 1, LineBreakMode::byTruncatingTail};
             detail::drawText(painter, placeholder_, rect, placeholder, style);
         }
     }
-    detail::EditLine line = detail::editLines(text_, font_, 0).front();
+    detail::EditLine line = detail::editLines(content, font_, 0).front();
     double shift = 0;
     double lineX = detail::alignedLineX(rect, line.width, alignment_);
-    double caretX = detail::caretOffset(line, font_, selection_.end());
-    if (editing_ && line.width > rect.width()) {
+    double caretX = detail::caretOffset(line, font_, selection.end());
+    if (editing && line.width > rect.width()) {
         lineX = rect.x();
         shift = std::max(0.0, caretX - rect.width() + caretWidth);
     }
@@ -264,19 +197,19 @@ void TextField::draw(QPainter& painter, const RenderContext&) const
     double top = rect.midY() - lineHeight / 2;
     painter.save();
     painter.setClipRect(detail::toQt(b), Qt::IntersectClip);
-    if (editing_ && selection_.length > 0) {
-        double from = detail::caretOffset(line, font_, selection_.location);
+    if (editing && selection.length > 0) {
+        double from = detail::caretOffset(line, font_, selection.location);
         QRectF highlight(lineX - shift + from, top, caretX - from, lineHeight);
         painter.fillRect(highlight, detail::toQt(tintColor().withAlphaComponent(selectionAlpha).resolved(style)));
     }
-    if (!text_.empty()) {
-        LineBreakMode mode = editing_ ? LineBreakMode::byClipping : LineBreakMode::byTruncatingTail;
-        Rect lineRect = editing_ && line.width > rect.width()
+    if (!content.empty()) {
+        LineBreakMode mode = editing ? LineBreakMode::byClipping : LineBreakMode::byTruncatingTail;
+        Rect lineRect = editing && line.width > rect.width()
                             ? Rect{rect.x() - shift, rect.y(), line.width + 1, rect.height()}
                             : rect;
-        detail::drawText(painter, text_, lineRect, {font_, textColor_, alignment_, 1, mode}, style);
+        detail::drawText(painter, content, lineRect, {font_, textColor_, alignment_, 1, mode}, style);
     }
-    if (editing_ && selection_.length == 0) {
+    if (editing && selection.length == 0) {
         QRectF caret(lineX - shift + caretX - caretWidth / 2, top - 1, caretWidth, lineHeight + 2);
         painter.fillRect(caret, detail::toQt(tintColor().resolved(style)));
     }

@@ -4,6 +4,7 @@
 #include "kit/graphics/Font.h"
 #include "kit/graphics/Text.h"
 #include "kit/ui/Control.h"
+#include "kit/ui/EditableText.h"
 #include "kit/ui/TextInput.h"
 
 #include <memory>
@@ -27,15 +28,15 @@ public:
 
 // One line of editable text. A tap makes it first responder; typing replaces the selection after the
 // delegate allows it and sends editing changed; the caret and the selection are drawn in the tint colour.
-class TextField : public Control, public TextInput {
+class TextField : public Control, public TextInput, private EditableText::Client {
 public:
     enum class BorderStyle { none, line, bezel, roundedRect };
 
     TextField();
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return editor_.text(); }
     // Sets the text without asking the delegate; the caret goes to the end.
-    void setText(std::string text);
+    void setText(std::string text) { editor_.setText(std::move(text)); }
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string placeholder);
     const Font& font() const { return font_; }
@@ -47,34 +48,15 @@ public:
     BorderStyle borderStyle() const { return borderStyle_; }
     void setBorderStyle(BorderStyle style);
 
-    KeyboardType keyboardType() const { return traits_.keyboardType; }
-    void setKeyboardType(KeyboardType type) { traits_.keyboardType = type; }
-    ReturnKeyType returnKeyType() const { return traits_.returnKeyType; }
-    void setReturnKeyType(ReturnKeyType type) { traits_.returnKeyType = type; }
-    TextAutocapitalizationType autocapitalizationType() const { return traits_.autocapitalizationType; }
-    void setAutocapitalizationType(TextAutocapitalizationType type) { traits_.autocapitalizationType = type; }
-    TextAutocorrectionType autocorrectionType() const { return traits_.autocorrectionType; }
-    void setAutocorrectionType(TextAutocorrectionType type) { traits_.autocorrectionType = type; }
-    TextSpellCheckingType spellCheckingType() const { return traits_.spellCheckingType; }
-    void setSpellCheckingType(TextSpellCheckingType type) { traits_.spellCheckingType = type; }
-
     // Held weakly.
-    TextFieldDelegate* delegate() const { return delegate_.lock().get(); }
+    std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<TextFieldDelegate>& delegate) { delegate_ = delegate; }
     template <class T>
-    void setDelegate(T* delegate)
-    {
-        if (!delegate) {
-            delegate_.reset();
-            return;
-        }
-        std::shared_ptr<TextFieldDelegate> owner = detail::weakTarget(delegate).lock();
-        delegate_ = owner;
-    }
+    void setDelegate(T* delegate) { delegate_ = detail::weakDelegate<TextFieldDelegate>(delegate); }
 
-    bool isEditing() const { return editing_; }
-    TextRange selectedRange() const { return selection_; }
-    void setSelectedRange(TextRange range);
+    bool isEditing() const { return editor_.isEditing(); }
+    TextRange selectedRange() const { return editor_.selectedRange(); }
+    void setSelectedRange(TextRange range) { editor_.setSelectedRange(range); }
 
     // Responder.
     bool canBecomeFirstResponder() const override;
@@ -82,13 +64,12 @@ public:
     bool resignFirstResponder() override;
 
     // TextInput.
-    const TextInputTraits& textInputTraits() const override { return traits_; }
-    void insertText(const std::string& text) override;
-    void deleteBackward() override;
+    void insertText(const std::string& text) override { editor_.insertText(text); }
+    void deleteBackward() override { editor_.deleteBackward(); }
     void insertReturn() override;
-    void selectAll() override;
-    bool hasText() const override { return !text_.empty(); }
-    bool resignWithoutAsking() override;
+    void selectAll() override { editor_.selectAll(); }
+    bool hasText() const override { return !text().empty(); }
+    bool resignWithoutAsking() override { return editor_.resignWithoutAsking(); }
 
     Size intrinsicContentSize() const override;
     Size sizeThatFits(Size size) const override;
@@ -102,21 +83,25 @@ protected:
     void endTracking(const Touch* touch, const Event* event) override;
 
 private:
-    Rect textRect() const;
-    void replace(TextRange range, const std::string& replacement);
-    void textChanged();
+    // EditableText::Client.
+    bool shouldBeginEditing() override;
+    void didBeginEditing() override;
+    bool shouldEndEditing() override;
+    void didEndEditing() override;
+    bool shouldChangeText(TextRange range, const std::string& replacement) override;
+    void didChangeText() override { sendActions(ControlEvent::editingChanged); }
+    bool becomeResponder() override { return Control::becomeFirstResponder(); }
+    bool resignResponder() override { return Control::resignFirstResponder(); }
 
-    std::string text_;
+    Rect textRect() const;
+
+    EditableText editor_{*this, *this, *this, EditableText::CaretWhenEnded::movesToEnd};
     std::string placeholder_;
     Font font_ = Font::systemFont(17);
     Color textColor_ = Color::label();
     TextAlignment alignment_ = TextAlignment::natural;
     BorderStyle borderStyle_ = BorderStyle::none;
-    TextInputTraits traits_;
     std::weak_ptr<TextFieldDelegate> delegate_;
-    TextRange selection_;
-    bool editing_ = false;
-    bool forcingEnd_ = false;
     Point lastTouch_;
 };
 

@@ -42,7 +42,18 @@ class TextInput {
 public:
     virtual ~TextInput() = default;
 
-    virtual const TextInputTraits& textInputTraits() const = 0;
+    const TextInputTraits& textInputTraits() const { return traits_; }
+    KeyboardType keyboardType() const { return traits_.keyboardType; }
+    void setKeyboardType(KeyboardType type) { traits_.keyboardType = type; }
+    ReturnKeyType returnKeyType() const { return traits_.returnKeyType; }
+    void setReturnKeyType(ReturnKeyType type) { traits_.returnKeyType = type; }
+    TextAutocapitalizationType autocapitalizationType() const { return traits_.autocapitalizationType; }
+    void setAutocapitalizationType(TextAutocapitalizationType type) { traits_.autocapitalizationType = type; }
+    TextAutocorrectionType autocorrectionType() const { return traits_.autocorrectionType; }
+    void setAutocorrectionType(TextAutocorrectionType type) { traits_.autocorrectionType = type; }
+    TextSpellCheckingType spellCheckingType() const { return traits_.spellCheckingType; }
+    void setSpellCheckingType(TextSpellCheckingType type) { traits_.spellCheckingType = type; }
+
     // Replaces the selection with `text` (one key, or a paste).
     virtual void insertText(const std::string& text) = 0;
     // Deletes the selection, or the character before the caret.
@@ -53,6 +64,9 @@ public:
     virtual bool hasText() const = 0;
     // Ends editing without asking the delegate whether it may (`endEditing` with force).
     virtual bool resignWithoutAsking() = 0;
+
+private:
+    TextInputTraits traits_;
 };
 
 } // namespace kit

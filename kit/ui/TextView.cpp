@@ -2,7 +2,6 @@
 
 #include "kit/graphics/QtConversions.h"
 #include "kit/graphics/TextLayout.h"
-#include "kit/ui/Keyboard.h"
 #include "kit/ui/TextEditing.h"
 #include "kit/ui/Touch.h"
 #include "kit/ui/Window.h"
@@ -38,23 +37,10 @@ TextView::TextView()
     setClipsToBounds(true);
 }
 
-void TextView::textChanged()
-{
-    invalidateIntrinsicContentSize();
-    setNeedsDisplay();
-}
-
-void TextView::setText(std::string text)
-{
-    text_ = std::move(text);
-    selection_ = {utf16Length(text_), 0};
-    textChanged();
-}
-
 void TextView::setFont(Font font)
 {
     font_ = font;
-    textChanged();
+    editor_.layoutChanged();
 }
 
 void TextView::setTextColor(Color color)
@@ -85,21 +71,12 @@ void TextView::setScrollEnabled(bool enabled)
 void TextView::setTextContainerInset(EdgeInsets insets)
 {
     containerInset_ = insets;
-    textChanged();
+    editor_.layoutChanged();
 }
 
 void TextView::setContentInset(EdgeInsets insets)
 {
     contentInset_ = insets;
-    setNeedsDisplay();
-}
-
-void TextView::setSelectedRange(TextRange range)
-{
-    std::size_t length = utf16Length(text_);
-    range.location = std::min(range.location, length);
-    range.length = std::min(range.length, length - range.location);
-    selection_ = range;
     setNeedsDisplay();
 }
 
@@ -111,7 +88,7 @@ double TextView::wrapWidth(double boundsWidth) const
 Size TextView::sizeThatFits(Size size) const
 {
     double width = size.width > 0 ? size.width : bounds().width();
-    auto lines = detail::editLines(text_, font_, wrapWidth(width));
+    auto lines = detail::editLines(text(), font_, wrapWidth(width));
     double height = font_.lineHeight() * static_cast<double>(lines.size());
     return {width, std::ceil(height + containerInset_.top + containerInset_.bottom)};
 }
@@ -138,89 +115,50 @@ void TextView::layoutSubviews()
 
 bool TextView::canBecomeFirstResponder() const { return window() != nullptr && editable_; }
 
-bool TextView::becomeFirstResponder()
-{
-    if (isFirstResponder())
-        return true;
-    if (!canBecomeFirstResponder())
-        return false;
-    auto keepAlive = shared_from_this();
-    if (auto* d = delegate(); d && !d->textViewShouldBeginEditing(*this))
-        return false;
-    if (!View::becomeFirstResponder())
-        return false;
-    editing_ = true;
-    selection_ = {utf16Length(text_), 0};
-    setNeedsDisplay();
-    if (auto* d = delegate())
-        d->textViewDidBeginEditing(*this);
-    Keyboard::inputDidBeginEditing(*this);
-    return true;
-}
+bool TextView::becomeFirstResponder() { return editor_.becomeFirstResponder(); }
 
-bool TextView::resignFirstResponder()
-{
-    if (!isFirstResponder())
-        return true;
-    auto keepAlive = shared_from_this();
-    if (auto* d = delegate(); d && !forcingEnd_ && !d->textViewShouldEndEditing(*this))
-        return false;
-    if (!View::resignFirstResponder())
-        return false;
-    editing_ = false;
-    setNeedsDisplay();
-    if (auto* d = delegate())
-        d->textViewDidEndEditing(*this);
-    Keyboard::inputDidEndEditing(*this);
-    return true;
-}
-
-bool TextView::resignWithoutAsking()
-{
-    forcingEnd_ = true;
-    bool resigned = resignFirstResponder();
-    forcingEnd_ = false;
-    return resigned;
-}
+bool TextView::resignFirstResponder() { return editor_.resignFirstResponder(); }
 
 void TextView::willMoveToWindow(Window* newWindow)
 {
     View::willMoveToWindow(newWindow);
-    if (!newWindow && isFirstResponder())
-        resignWithoutAsking();
+    editor_.willMoveToWindow(newWindow);
 }
 
-void TextView::replace(TextRange range, const std::string& replacement)
+bool TextView::shouldBeginEditing()
 {
-    auto keepAlive = shared_from_this();
-    if (auto* d = delegate(); d && !d->textViewShouldChangeTextIn(*this, range, replacement))
-        return;
-    auto changed = replacingCharacters(text_, range, replacement);
-    if (!changed || (range.length == 0 && replacement.empty()))
-        return;
-    text_ = std::move(*changed);
-    selection_ = {range.location + utf16Length(replacement), 0};
-    textChanged();
-    if (auto* d = delegate())
+    auto d = delegate();
+    return !d || d->textViewShouldBeginEditing(*this);
+}
+
+void TextView::didBeginEditing()
+{
+    if (auto d = delegate())
+        d->textViewDidBeginEditing(*this);
+}
+
+bool TextView::shouldEndEditing()
+{
+    auto d = delegate();
+    return !d || d->textViewShouldEndEditing(*this);
+}
+
+void TextView::didEndEditing()
+{
+    if (auto d = delegate())
+        d->textViewDidEndEditing(*this);
+}
+
+bool TextView::shouldChangeText(TextRange range, const std::string& replacement)
+{
+    auto d = delegate();
+    return !d || d->textViewShouldChangeTextIn(*this, range, replacement);
+}
+
+void TextView::didChangeText()
+{
+    if (auto d = delegate())
         d->textViewDidChange(*this);
-}
-
-void TextView::insertText(const std::string& text)
-{
-    if (editing_)
-        replace(selection_, text);
-}
-
-void TextView::deleteBackward()
-{
-    if (editing_)
-        replace(detail::backspaceRange(text_, selection_), "");
-}
-
-void TextView::selectAll()
-{
-    if (!text_.empty())
-        setSelectedRange({0, utf16Length(text_)});
 }
 
 void TextView::touchesBegan(const TouchSet&, const Event*) { touchBegan_ = true; }
@@ -235,19 +173,21 @@ void TextView::touchesEnded(const TouchSet& touches, const Event*)
 
 void TextView::draw(QPainter& painter, const RenderContext&) const
 {
+    TextRange selection = selectedRange();
+    bool editing = isEditing();
     InterfaceStyle style = effectiveUserInterfaceStyle();
     Rect b = bounds();
     double x = containerInset_.left + lineFragmentPadding;
     double width = wrapWidth(b.width());
     double top = containerInset_.top + contentInset_.top;
     double lineHeight = font_.lineHeight();
-    auto lines = detail::editLines(text_, font_, width);
+    auto lines = detail::editLines(text(), font_, width);
     TextStyle lineStyle{font_, textColor_, alignment_, 1, LineBreakMode::byClipping};
     for (size_t i = 0; i < lines.size(); ++i) {
         Rect rect{x, top + lineHeight * static_cast<double>(i), width, lineHeight};
-        if (editing_ && selection_.length > 0) {
-            std::size_t from = std::clamp(selection_.location, lines[i].start, lines[i].start + lines[i].length);
-            std::size_t to = std::clamp(selection_.end(), lines[i].start, lines[i].start + lines[i].length);
+        if (editing && selection.length > 0) {
+            std::size_t from = std::clamp(selection.location, lines[i].start, lines[i].start + lines[i].length);
+            std::size_t to = std::clamp(selection.end(), lines[i].start, lines[i].start + lines[i].length);
             if (to > from) {
                 double lineX = detail::alignedLineX(rect, lines[i].width, alignment_);
                 double a = detail::caretOffset(lines[i], font_, from - lines[i].start);
@@ -259,12 +199,12 @@ void TextView::draw(QPainter& painter, const RenderContext&) const
         if (!lines[i].text.empty())
             detail::drawText(painter, lines[i].text, rect, lineStyle, style);
     }
-    if (editing_ && selection_.length == 0) {
-        size_t index = lineOf(lines, selection_.location);
+    if (editing && selection.length == 0) {
+        size_t index = lineOf(lines, selection.location);
         const auto& line = lines[index];
         Rect rect{x, top + lineHeight * static_cast<double>(index), width, lineHeight};
         double caretX = detail::alignedLineX(rect, line.width, alignment_) +
-                        detail::caretOffset(line, font_, selection_.location - line.start);
+                        detail::caretOffset(line, font_, selection.location - line.start);
         painter.fillRect(QRectF(caretX - caretWidth / 2, rect.y() - 1, caretWidth, lineHeight + 2),
                          detail::toQt(tintColor().resolved(style)));
     }

@@ -3,6 +3,7 @@
 #include "kit/foundation/TextRange.h"
 #include "kit/graphics/Font.h"
 #include "kit/graphics/Text.h"
+#include "kit/ui/EditableText.h"
 #include "kit/ui/TargetAction.h"
 #include "kit/ui/TextInput.h"
 #include "kit/ui/View.h"
@@ -29,13 +30,13 @@ public:
 
 // Editable text of several lines, wrapped at the view's width inside its text container inset and drawn
 // from the top (below the content inset). A tap on an editable text view makes it first responder.
-class TextView : public View, public TextInput {
+class TextView : public View, public TextInput, private EditableText::Client {
 public:
     TextView();
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return editor_.text(); }
     // Sets the text without asking the delegate; the caret goes to the end.
-    void setText(std::string text);
+    void setText(std::string text) { editor_.setText(std::move(text)); }
     const Font& font() const { return font_; }
     void setFont(Font font);
     Color textColor() const { return textColor_; }
@@ -55,46 +56,26 @@ public:
     // The size of the laid-out text with the container inset: what scrolling would move through.
     Size contentSize() const;
 
-    KeyboardType keyboardType() const { return traits_.keyboardType; }
-    void setKeyboardType(KeyboardType type) { traits_.keyboardType = type; }
-    ReturnKeyType returnKeyType() const { return traits_.returnKeyType; }
-    void setReturnKeyType(ReturnKeyType type) { traits_.returnKeyType = type; }
-    TextAutocapitalizationType autocapitalizationType() const { return traits_.autocapitalizationType; }
-    void setAutocapitalizationType(TextAutocapitalizationType type) { traits_.autocapitalizationType = type; }
-    TextAutocorrectionType autocorrectionType() const { return traits_.autocorrectionType; }
-    void setAutocorrectionType(TextAutocorrectionType type) { traits_.autocorrectionType = type; }
-    TextSpellCheckingType spellCheckingType() const { return traits_.spellCheckingType; }
-    void setSpellCheckingType(TextSpellCheckingType type) { traits_.spellCheckingType = type; }
-
     // Held weakly.
-    TextViewDelegate* delegate() const { return delegate_.lock().get(); }
+    std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<TextViewDelegate>& delegate) { delegate_ = delegate; }
     template <class T>
-    void setDelegate(T* delegate)
-    {
-        if (!delegate) {
-            delegate_.reset();
-            return;
-        }
-        std::shared_ptr<TextViewDelegate> owner = detail::weakTarget(delegate).lock();
-        delegate_ = owner;
-    }
+    void setDelegate(T* delegate) { delegate_ = detail::weakDelegate<TextViewDelegate>(delegate); }
 
-    bool isEditing() const { return editing_; }
-    TextRange selectedRange() const { return selection_; }
-    void setSelectedRange(TextRange range);
+    bool isEditing() const { return editor_.isEditing(); }
+    TextRange selectedRange() const { return editor_.selectedRange(); }
+    void setSelectedRange(TextRange range) { editor_.setSelectedRange(range); }
 
     bool canBecomeFirstResponder() const override;
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 
-    const TextInputTraits& textInputTraits() const override { return traits_; }
-    void insertText(const std::string& text) override;
-    void deleteBackward() override;
+    void insertText(const std::string& text) override { editor_.insertText(text); }
+    void deleteBackward() override { editor_.deleteBackward(); }
     void insertReturn() override { insertText("\n"); }
-    void selectAll() override;
-    bool hasText() const override { return !text_.empty(); }
-    bool resignWithoutAsking() override;
+    void selectAll() override { editor_.selectAll(); }
+    bool hasText() const override { return !text().empty(); }
+    bool resignWithoutAsking() override { return editor_.resignWithoutAsking(); }
 
     void touchesBegan(const TouchSet& touches, const Event* event) override;
     void touchesEnded(const TouchSet& touches, const Event* event) override;
@@ -110,11 +91,19 @@ public:
     static constexpr double lineFragmentPadding = 5;
 
 private:
-    double wrapWidth(double boundsWidth) const;
-    void replace(TextRange range, const std::string& replacement);
-    void textChanged();
+    // EditableText::Client.
+    bool shouldBeginEditing() override;
+    void didBeginEditing() override;
+    bool shouldEndEditing() override;
+    void didEndEditing() override;
+    bool shouldChangeText(TextRange range, const std::string& replacement) override;
+    void didChangeText() override;
+    bool becomeResponder() override { return View::becomeFirstResponder(); }
+    bool resignResponder() override { return View::resignFirstResponder(); }
 
-    std::string text_;
+    double wrapWidth(double boundsWidth) const;
+
+    EditableText editor_{*this, *this, *this, EditableText::CaretWhenEnded::staysPut};
     Font font_ = Font::systemFont(12);
     Color textColor_ = Color::label();
     TextAlignment alignment_ = TextAlignment::natural;
@@ -123,11 +112,7 @@ private:
     bool scrollEnabled_ = true;
     EdgeInsets containerInset_{8, 0, 8, 0};
     EdgeInsets contentInset_;
-    TextInputTraits traits_;
     std::weak_ptr<TextViewDelegate> delegate_;
-    TextRange selection_;
-    bool editing_ = false;
-    bool forcingEnd_ = false;
     bool touchBegan_ = false;
     double measuredWidth_ = 0; // the width the intrinsic height was last measured at
 };

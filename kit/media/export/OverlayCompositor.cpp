@@ -13,12 +13,6 @@ namespace kit::exporting {
 
 namespace {
 
-// Every key path a layer animates; a presentation that matches in all of them draws the same.
-const char* const animatableKeyPaths[] = {
-    "opacity",       "position",    "bounds",          "transform",     "backgroundColor", "cornerRadius",
-    "borderWidth",   "borderColor", "shadowOpacity",   "contents",      "strokeEnd",       "strokeStart",
-};
-
 void collectSubtree(const Layer* layer, std::vector<const Layer*>& into)
 {
     into.push_back(layer);
@@ -83,8 +77,8 @@ OverlayCompositor::Presentation OverlayCompositor::presentationAt(double time,
     for (const Layer* layer : layers) {
         if (!layer->hasAnimations())
             continue;
-        for (const char* keyPath : animatableKeyPaths)
-            presentation.push_back(layer->presentationValue(keyPath, time));
+        for (std::string_view property : layer->animatableProperties())
+            presentation.push_back(layer->presentationValue(std::string(property), time));
     }
     return presentation;
 }

@@ -140,7 +140,7 @@ TEST(HarnessTest, LaunchesAnApplicationDelegateAndForgetsItAfterwards)
             weak = delegate;
             return delegate;
         });
-        auto* delegate = static_cast<TinyDelegate*>(Application::shared().delegate());
+        auto* delegate = static_cast<TinyDelegate*>(Application::shared().delegate().get());
         ASSERT_NE(delegate, nullptr);
         EXPECT_TRUE(delegate->launched);
         EXPECT_EQ(Application::shared().connectedScenes().size(), 1u);

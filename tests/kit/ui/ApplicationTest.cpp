@@ -74,7 +74,7 @@ TEST(ApplicationTest, LaunchConnectsTheSceneFromTheManifestAndActivatesItNextTur
     auto& scene = *scenes.front();
     EXPECT_EQ(scene.session().configuration.name, "Default Configuration");
     EXPECT_EQ(scene.activationState(), SceneActivationState::foregroundActive);
-    auto* sceneDelegate = static_cast<TestSceneDelegate*>(scene.delegate());
+    auto* sceneDelegate = static_cast<TestSceneDelegate*>(scene.delegate().get());
     ASSERT_TRUE(sceneDelegate->savedShortcutItem.has_value());
     EXPECT_EQ(sceneDelegate->savedShortcutItem->type, "FeedbackAction");
     ASSERT_NE(scene.sizeRestrictions(), nullptr);

@@ -124,7 +124,7 @@ TEST(LaunchTest, WindowHoldsANavigationStackWithTheEditorAtItsRoot)
     EXPECT_EQ(navigation->topViewController(), app.editor.get());
     auto& scene = *Application::shared().connectedScenes().front();
     EXPECT_EQ(scene.session().configuration.name, "Default Configuration");
-    EXPECT_TRUE(dynamic_cast<tarvel::SceneDelegate*>(scene.delegate()));
+    EXPECT_TRUE(dynamic_cast<tarvel::SceneDelegate*>(scene.delegate().get()));
     EXPECT_EQ(navigation->navigationBar().tintColor(), Color::white());
     EXPECT_TRUE(navigation->navigationBar().prefersLargeTitles());
     EXPECT_EQ(app.editor->title(), "Edit your scorecard");
