@@ -108,6 +108,8 @@ void Harness::restoreEnvironment()
         else
             unsetenv(name.c_str());
     }
+    // The defaults' writer may be writing into the home still: it finishes before the home goes.
+    UserDefaults::standard().flush();
     std::error_code ignored;
     std::filesystem::remove_all(home_, ignored);
     UserDefaults::resetStandard();
