@@ -35,6 +35,17 @@ std::string makeMovie(const std::string& name, const std::string& encoding, bool
     return path;
 }
 
+// Exports the movie next to itself, at the request's settings.
+::testing::AssertionResult exportBeside(const std::string& path, testing::ExportRequest& request)
+{
+    request.source = path;
+    request.output = path + ".exported.mov";
+    auto outcome = testing::runExport(request);
+    if (outcome.status == ExportSessionStatus::completed)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (outcome.error ? outcome.error->description() : "no error");
+}
+
 struct ForeignMovie {
     const char* name;
     const char* encoding;
@@ -71,11 +82,7 @@ TEST(ForeignMovieTest, EveryMovieFFmpegDecodesOpensWithItsFactsAndExports)
         EXPECT_EQ(asset->tracksWithMediaType(MediaType::audio).size(), movie.sound ? 1u : 0u);
 
         testing::ExportRequest request;
-        request.source = path;
-        request.output = path + ".exported.mov";
-        auto outcome = testing::runExport(request);
-        ASSERT_EQ(outcome.status, ExportSessionStatus::completed)
-            << (outcome.error ? outcome.error->description() : "no error");
+        ASSERT_TRUE(exportBeside(path, request));
         // Some containers start the picture a little late or end the sound a little after it.
         const double seconds = asset->duration().seconds();
         auto exported = URLAsset::make(request.output);
@@ -110,11 +117,7 @@ TEST(ForeignMovieTest, MpegStreamsStartingLateCountTheirTimesFromTheirOwnStart)
         }
 
         testing::ExportRequest request;
-        request.source = path;
-        request.output = path + ".exported.mov";
-        auto outcome = testing::runExport(request);
-        ASSERT_EQ(outcome.status, ExportSessionStatus::completed)
-            << (outcome.error ? outcome.error->description() : "no error");
+        ASSERT_TRUE(exportBeside(path, request));
         auto exported = URLAsset::make(request.output);
         EXPECT_NEAR(exported->duration().seconds(), 2, 0.1);
         auto sound = exported->tracksWithMediaType(MediaType::audio);
