@@ -82,6 +82,9 @@ void TouchDispatcher::touchCancelled()
 
 void TouchDispatcher::reset()
 {
+    // A touch still down holds its recognizers and each holds the touch: letting go of them ends both.
+    if (touch_)
+        touch_->recognizers_.clear();
     touch_ = nullptr;
     event_ = nullptr;
 }

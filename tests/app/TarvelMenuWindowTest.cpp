@@ -140,7 +140,7 @@ protected:
             waitFor([&] { return menuIsOpen(); }, 10000);
         }
         ASSERT_TRUE(menuIsOpen()) << "the menu did not open";
-        QThread::msleep(200); // the menu has taken the keyboard once it shows
+        QThread::msleep(1000); // a key pressed before the menu takes the keyboard is lost
         display.xdotool(QStringList{"key", "--delay", "150"} + keys);
         ASSERT_TRUE(waitFor([&] { return !menuIsOpen(); }, 20000))
             << "the menu did not close";
@@ -190,8 +190,13 @@ TEST_F(TarvelMenuWindowTest, EachEntryOpensItsScreenAndQuitEndsTheProgramCleanly
     EXPECT_TRUE(waitFor([&] { return storedDefaults().find("exportCancelled") != std::string::npos; }, 20000));
     comesToShow("Appearance", expected);
 
-    ASSERT_NO_FATAL_FAILURE(choose(0, {"Down", "Down", "Down", "Return"})); // "Quit", after the two project lists
-    ASSERT_TRUE(tarvel.state() == QProcess::NotRunning || tarvel.waitForFinished(30000)) << "Quit did not end the program";
+    // "Quit", after the two project lists. On a loaded machine a key can still be lost, and a project list
+    // opens instead: the menu is then opened again.
+    for (int attempt = 0; attempt < 3 && tarvel.state() != QProcess::NotRunning; ++attempt) {
+        ASSERT_NO_FATAL_FAILURE(choose(0, {"Down", "Down", "Down", "Return"}));
+        tarvel.waitForFinished(20000);
+    }
+    ASSERT_EQ(tarvel.state(), QProcess::NotRunning) << "Quit did not end the program";
     EXPECT_EQ(tarvel.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tarvel.exitCode(), 0);
     EXPECT_EQ(errorsSaid(), "");

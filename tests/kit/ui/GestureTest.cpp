@@ -188,4 +188,28 @@ TEST_F(GestureTest, ATouchCancelledMidGestureCancelsItAndDisablingStopsIt)
     EXPECT_EQ(log, (std::vector<std::string>{"began@50,100", "cancelled@50,100"}));
 }
 
+// A test may end with a finger still down (a picture of a screen mid-drag): the touch and the recognizers
+// it reached must go with the harness.
+TEST(GestureTeardownTest, ATouchStillDownWhenTheHarnessGoesFreesItsRecognizersAndViews)
+{
+    std::weak_ptr<View> handleLeft;
+    std::weak_ptr<GestureRecognizer> panLeft;
+    {
+        Harness harness{DeviceProfile::phone()};
+        auto window = harness.makeWindow();
+        auto handle = std::make_shared<View>(Rect(100, 200, 40, 40));
+        window->rootViewController()->view()->addSubview(handle);
+        auto pan = std::make_shared<PanGestureRecognizer>();
+        handle->addGestureRecognizer(pan);
+        harness.touchDown(Point{120, 220});
+        for (double y = 225; y <= 260; y += 5)
+            harness.touchMove({120, y});
+        ASSERT_EQ(pan->state(), State::changed);
+        handleLeft = handle;
+        panLeft = pan;
+    }
+    EXPECT_TRUE(panLeft.expired());
+    EXPECT_TRUE(handleLeft.expired());
+}
+
 } // namespace
