@@ -101,6 +101,11 @@ protected:
 
     void SetUp() override
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitized program takes several times as long for each step, beyond what a menu driven in
+        // real time allows on a loaded machine; the normal build runs this test.
+        GTEST_SKIP() << "the real window's menu is driven in the normal build";
+#endif
         QString failure = display.start();
         if (!failure.isEmpty())
             GTEST_FAIL() << failure.toStdString();
