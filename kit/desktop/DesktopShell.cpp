@@ -112,9 +112,15 @@ std::vector<WindowFrame*> DesktopShell::frames() const
 
 WindowWidget* DesktopShell::widgetFor(const Window& window) const
 {
+    WindowFrame* frame = frameFor(window);
+    return frame ? &frame->content() : nullptr;
+}
+
+WindowFrame* DesktopShell::frameFor(const Window& window) const
+{
     for (const auto& frame : frames_) {
         if (frame->content().showsWindow(window))
-            return &frame->content();
+            return frame.get();
     }
     return nullptr;
 }
@@ -140,12 +146,12 @@ void DesktopShell::attachWindows()
 {
     std::erase_if(frames_, [](const auto& frame) { return frame->content().window() == nullptr; });
     for (Window* window : Application::shared().windows()) {
-        WindowWidget* widget = widgetFor(*window);
-        if (!widget && !window->isHidden()) {
+        WindowFrame* frame = frameFor(*window);
+        if (!frame && !window->isHidden()) {
             frames_.push_back(makeFrame(*window));
             frames_.back()->show();
-        } else if (widget && widget->isVisible() == window->isHidden()) {
-            widget->QWidget::window()->setVisible(!window->isHidden());
+        } else if (frame && !frame->wasClosed() && frame->isVisible() == window->isHidden()) {
+            frame->setVisible(!window->isHidden());
         }
     }
 }

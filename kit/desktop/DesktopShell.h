@@ -51,6 +51,7 @@ public:
 private:
     void afterTurn();
     void attachWindows();
+    WindowFrame* frameFor(const Window& window) const;
     void checkReady();
     std::unique_ptr<WindowFrame> makeFrame(Window& window);
     void closeWindows();

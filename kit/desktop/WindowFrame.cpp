@@ -4,6 +4,7 @@
 #include "kit/ui/MainMenu.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
@@ -27,6 +28,12 @@ WindowFrame::WindowFrame(std::unique_ptr<WindowWidget> content, const MainMenu& 
 }
 
 WindowFrame::~WindowFrame() = default;
+
+void WindowFrame::closeEvent(QCloseEvent* event)
+{
+    wasClosed_ = true;
+    QWidget::closeEvent(event);
+}
 
 void WindowFrame::addItems(QMenu& menu, const Menu& items, const MainMenu& bar)
 {

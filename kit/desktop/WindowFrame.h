@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QCloseEvent;
 class QMenu;
 class QMenuBar;
 
@@ -26,12 +27,19 @@ public:
 
     WindowWidget& content() const { return *content_; }
     QMenuBar& menuBar() const { return *menuBar_; }
+    // Whether the window was closed (by its close button or "Quit"), which ends the program: it is not
+    // shown again in the meantime.
+    bool wasClosed() const { return wasClosed_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void addItems(QMenu& menu, const Menu& items, const MainMenu& bar);
 
     WindowWidget* content_;
     QMenuBar* menuBar_;
+    bool wasClosed_ = false;
 };
 
 } // namespace kit::desktop

@@ -265,7 +265,9 @@ TEST_F(DesktopShellTest, ColourRequestsOpenTheDesktopsColourDialog)
     EXPECT_FALSE(ColorPicker::pendingRequest());
 }
 
-// Ending the program by `close` (run from Qt's loop) quits it, ends the scene and writes the defaults.
+// Ending the program by `close` (run from Qt's loop) quits it, ends the scene and writes the defaults. Each
+// `close` leaves kit work to run after the window has closed and before Qt ends its loop: that turn of the
+// run loop must not bring the window back.
 void DesktopShellTest::expectQuitWritingTheDefaults(const std::function<void(WindowWidget&)>& close)
 {
     // A defaults folder that cannot be made: the write fails now and must happen at the end.
@@ -299,7 +301,10 @@ void DesktopShellTest::expectQuitWritingTheDefaults(const std::function<void(Win
 
 TEST_F(DesktopShellTest, ClosingTheWindowQuitsAndWritesTheDefaults)
 {
-    expectQuitWritingTheDefaults([](WindowWidget& widget) { widget.QWidget::window()->close(); });
+    expectQuitWritingTheDefaults([](WindowWidget& widget) {
+        MainQueue::async([] {});
+        widget.QWidget::window()->close();
+    });
 }
 
 TEST_F(DesktopShellTest, QuitInTheMenuBarEndsTheProgramAsClosingTheWindowDoes)
@@ -308,7 +313,8 @@ TEST_F(DesktopShellTest, QuitInTheMenuBarEndsTheProgramAsClosingTheWindowDoes)
         QAction* quit = menuAction("File", "Quit");
         ASSERT_TRUE(quit);
         EXPECT_EQ(quit->shortcut(), QKeySequence(QKeySequence::Quit));
-        quit->trigger();
+        quit->trigger(); // the windows close on the next pass of Qt's loop, after this work is queued
+        MainQueue::async([] {});
     });
 }
 
