@@ -80,8 +80,13 @@ void LoaderViewController::updateProgressBar()
         if (animationTimer)
             animationTimer->invalidate();
         animationTimer.reset();
-        auto self = std::static_pointer_cast<LoaderViewController>(sharedController());
-        animateBarWidth(elapsed, maximumProgressBarWidth, [self](bool) { self->dismiss(true); });
+        // The bar's last animation lives in the screen's own views: holding the screen from it would keep
+        // both alive when the program ends before the animation does.
+        std::weak_ptr<kit::ViewController> weakSelf = sharedController();
+        animateBarWidth(elapsed, maximumProgressBarWidth, [weakSelf](bool) {
+            if (auto self = weakSelf.lock())
+                self->dismiss(true);
+        });
         return;
     }
     // Each step covers the time since the previous tick, so late ticks still fill the bar in two seconds.

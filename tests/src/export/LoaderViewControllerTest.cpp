@@ -1,6 +1,8 @@
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/Harness.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/LayoutItem.h"
 #include "kit/ui/View.h"
 #include "src/app/StandAloneScreens.h"
@@ -119,6 +121,22 @@ TEST_F(LoaderTest, PollingStopsWithTheScreen)
     defaults.set(true, tarvel::DefaultsKeys::exportDone); // a later export's flag is left for whoever reads it
     harness.advance(1);
     EXPECT_TRUE(defaults.boolForKey(tarvel::DefaultsKeys::exportDone));
+}
+
+TEST_F(LoaderTest, AProgramEndingWhileTheFullBarStillAnimatesFreesTheScreen)
+{
+    std::weak_ptr<LoaderViewController> weak;
+    {
+        auto loader = open();
+        weak = loader;
+        for (int tick = 0; tick < 4; ++tick)
+            tickAfter(0.5); // full: the last step animates for 0.5 s, and the screen closes after it
+        ASSERT_TRUE(isShown(*loader));
+    }
+    // What the desktop shell does as the program ends: the scene and its windows go, pending work is dropped.
+    kit::Application::shared().reset();
+    kit::RunLoop::main().reset();
+    EXPECT_TRUE(weak.expired());
 }
 
 TEST_F(LoaderTest, CancelRecordsExportCancelledAndUnwindsToTheScreenBeneath)
