@@ -55,6 +55,11 @@ std::map<std::string, QImage> expectedPictures()
         harness.advance(1); // past the presentation
         pictures[entry.scene] = harnessPicture(harness);
     }
+    // The timed progress screen half way: the window must be seen to leave it, not only to look more like
+    // "Appearance" than like the other screens.
+    tarvel::openStandAloneScreen("Loader");
+    harness.advance(1);
+    pictures["Loader"] = harnessPicture(harness);
     return pictures;
 }
 
@@ -101,11 +106,6 @@ protected:
 
     void SetUp() override
     {
-#if defined(__SANITIZE_ADDRESS__)
-        // The sanitized program takes several times as long for each step, beyond what a menu driven in
-        // real time allows on a loaded machine; the normal build runs this test.
-        GTEST_SKIP() << "the real window's menu is driven in the normal build";
-#endif
         QString failure = display.start();
         if (!failure.isEmpty())
             GTEST_FAIL() << failure.toStdString();
@@ -158,6 +158,10 @@ protected:
         std::string shown;
         bool showed = waitFor([&] {
             QImage picture = display.grab(window).convertToFormat(QImage::Format_RGB32);
+            if (picture.isNull()) {
+                shown = "no picture of the window";
+                return false;
+            }
             shown = nearest(picture.copy(0, picture.height() - contentHeight, picture.width(), contentHeight), expected);
             return shown == scene;
         }, 20000);
@@ -178,7 +182,7 @@ protected:
     }
 };
 
-TEST_F(TarvelMenuWindowTest, EachEntryOpensItsScreen)
+TEST_F(TarvelMenuWindowTest, EachEntryOpensItsScreenAndQuitEndsTheProgramCleanly)
 {
     std::map<std::string, QImage> expected = expectedPictures();
     ASSERT_NO_FATAL_FAILURE(startTarvel());
@@ -195,14 +199,6 @@ TEST_F(TarvelMenuWindowTest, EachEntryOpensItsScreen)
     EXPECT_TRUE(waitFor([&] { return storedDefaults().find("exportCancelled") != std::string::npos; }, 20000));
     comesToShow("Appearance", expected);
 
-    EXPECT_EQ(errorsSaid(), "");
-}
-
-// FIXME: after the timed progress screen has closed itself, the menu bar of the real window no longer
-// opens its menus (seen on a loaded machine); until that is found, "Quit" is chosen in a window of its own.
-TEST_F(TarvelMenuWindowTest, QuitEndsTheProgramCleanly)
-{
-    ASSERT_NO_FATAL_FAILURE(startTarvel());
     // "Quit", after the two project lists. On a loaded machine a key can still be lost, and a project list
     // opens instead: the menu is then opened again.
     for (int attempt = 0; attempt < 3 && tarvel.state() != QProcess::NotRunning; ++attempt) {
