@@ -62,8 +62,11 @@ void ExportPipeline::fail(const Error& error)
     sourcePictures_.cancel();
     outputPictures_.cancel();
     encodedPictures_.cancel();
-    if (running_ && sound_)
-        sound_->cancel();
+    {
+        std::lock_guard lock(soundMutex_);
+        if (sound_)
+            sound_->cancel();
+    }
     std::lock_guard lock(pacingMutex_);
     pacing_.notify_all();
 }
@@ -81,22 +84,27 @@ void ExportPipeline::cancel()
 
 Result<void> ExportPipeline::run()
 {
-    if (auto prepared = prepare(); !prepared) {
+    if (auto prepared = prepareDecoding(); !prepared) {
         file_.reset();
         return prepared;
     }
-    running_ = true;
+    // The first pictures are decoded and composited while x264 and the sound are set up.
     std::thread reader([this] { readVideo(); });
     std::thread compositor([this] { composite(); });
-    std::thread writer([this] { writeVideo(); });
+    std::thread writer;
     std::thread sound;
-    if (plan_.hasAudio)
-        sound = std::thread([this] { writeAudio(); });
-
-    if (auto encoded = encodeVideo(); !encoded)
-        fail(encoded.error());
+    if (auto prepared = prepareEncoding(); !prepared) {
+        fail(prepared.error());
+    } else {
+        writer = std::thread([this] { writeVideo(); });
+        if (plan_.hasAudio)
+            sound = std::thread([this] { writeAudio(); });
+        if (auto encoded = encodeVideo(); !encoded)
+            fail(encoded.error());
+    }
     encodedPictures_.finish();
-    writer.join();
+    if (writer.joinable())
+        writer.join();
     {
         std::lock_guard lock(pacingMutex_);
         videoFinished_ = true;
@@ -119,7 +127,7 @@ Result<void> ExportPipeline::run()
     return {};
 }
 
-Result<void> ExportPipeline::prepare()
+Result<void> ExportPipeline::prepareDecoding()
 {
     if (!plan_.duration.isNumeric() || plan_.duration <= MediaTime::zero())
         return mediaError(MediaErrorCode::emptyComposition, "The composition is empty");
@@ -142,7 +150,11 @@ Result<void> ExportPipeline::prepare()
         return decoder.error();
     decoder_ = std::move(decoder).value();
     decoder_->setCancellationFlag(&stopped_);
+    return {};
+}
 
+Result<void> ExportPipeline::prepareEncoding()
+{
     AVRational timeBase = frameTimeBase(plan_.frameDuration);
     H264EncoderSettings settings;
     settings.width = plan_.renderWidth;
@@ -166,7 +178,11 @@ Result<void> ExportPipeline::prepare()
         auto sound = SoundTrackWriter::create(plan_.audio, *file_);
         if (!sound)
             return sound.error();
+        std::lock_guard lock(soundMutex_);
         sound_ = std::move(sound).value();
+        // A failure on the other stages' threads while the sound was being set up stops it too.
+        if (stopped())
+            sound_->cancel();
     }
     return file_->start();
 }

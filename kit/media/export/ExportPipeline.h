@@ -46,7 +46,8 @@ private:
         MediaTime time; // on the composition's time line
     };
 
-    Result<void> prepare();
+    Result<void> prepareDecoding();
+    Result<void> prepareEncoding();
     void readVideo();
     void composite();
     Result<void> compositeFrames();
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<ffmpeg::VideoDecoder> decoder_;
     std::unique_ptr<ffmpeg::H264Encoder> encoder_;
     int videoStream_ = -1;
+    std::mutex soundMutex_; // the sound is set up while the other stages run, and any of them may stop it
     std::unique_ptr<SoundTrackWriter> sound_;
 
     BoundedQueue<SourcePicture> sourcePictures_{1};
@@ -76,7 +78,6 @@ private:
 
     std::atomic<double> progress_ = 0;
     std::atomic<bool> stopped_ = false;
-    std::atomic<bool> running_ = false; // prepared: the readers exist and may be cancelled
     std::mutex failureMutex_;
     std::optional<Error> failure_;
 
