@@ -120,7 +120,20 @@ public:
     }
 
     // The export from the result screen at the resolution of the sheet's row `rowTitle`, with a picture of
-    // the sheet, the progress card and the toast on the way.
+    // the sheet, the progress card and the toast on the way. It must show the card and end in `toast` with
+    // one new file in the photo library: that file, or nothing when it did not.
+    std::string savedFileAt(FinalVideoViewController& result, int resolution, const std::string& rowTitle,
+                            const std::string& toast)
+    {
+        ResultScreenExport saved = exportAt(result, resolution, rowTitle);
+        EXPECT_TRUE(saved.ended);
+        EXPECT_TRUE(saved.cardShown);
+        EXPECT_TRUE(harness_.findViewWithText(toast)) << toast;
+        EXPECT_EQ(saved.newFiles.size(), 1u);
+        return saved.ended && saved.newFiles.size() == 1 ? saved.newFiles.front() : std::string();
+    }
+
+private:
     ResultScreenExport exportAt(FinalVideoViewController& result, int resolution, const std::string& rowTitle)
     {
         return tarvel::testing::exportFromResultScreen(harness_, result, resolution, 120, [&](ExportMoment moment) {
@@ -140,7 +153,6 @@ public:
         });
     }
 
-private:
     Harness& harness_;
     LaunchedEditor app_;
     std::filesystem::path folder_;
@@ -196,16 +208,13 @@ TEST_P(RoadTest, AMovieDroppedOnTheMediaScreenIsMarkedExportedAndSavedWithTheEdi
     EXPECT_EQ(result->timestamps, marks);
     EXPECT_EQ(result->screenshotsWhite, road.editor().screenshotsWhite);
 
-    ResultScreenExport saved = road.exportAt(*result, lowResolution, "Low - 540p");
-    ASSERT_TRUE(saved.ended);
-    EXPECT_TRUE(saved.cardShown);
-    EXPECT_TRUE(harness.findViewWithText("Video saved to library"));
-    ASSERT_EQ(saved.newFiles.size(), 1u);
+    std::string savedMovie = road.savedFileAt(*result, lowResolution, "Low - 540p", "Video saved to library");
+    ASSERT_FALSE(savedMovie.empty());
 
     // The saved movie read back, a frame just before and just after each switch. The overlay kept its
     // black, so the white-text frames are the ones laid over the picture.
     ASSERT_TRUE(result->isWhite);
-    auto movie = kit::URLAsset::make(saved.newFiles.front());
+    auto movie = kit::URLAsset::make(savedMovie);
     ASSERT_TRUE(movie->isReadable());
     auto source = kit::URLAsset::make(*result->videoURL);
     auto sourceTracks = source->tracksWithMediaType(MediaType::video);
@@ -258,16 +267,13 @@ TEST_P(RoadTest, APhotoFromTheClipboardIsExportedAndSavedWithTheEditorsLastFrame
     EXPECT_EQ(result->selectedHoles, roadHoles);
     EXPECT_TRUE(result->timestamps.empty());
 
-    ResultScreenExport saved = road.exportAt(*result, lowResolution, "Low - 540p");
-    ASSERT_TRUE(saved.ended);
-    EXPECT_TRUE(saved.cardShown);
-    EXPECT_TRUE(harness.findViewWithText("Image saved to library"));
-    ASSERT_EQ(saved.newFiles.size(), 1u);
+    std::string savedImage = road.savedFileAt(*result, lowResolution, "Low - 540p", "Image saved to library");
+    ASSERT_FALSE(savedImage.empty());
 
     // The saved image keeps the photo's size, with the last white-text frame (every hole and the total)
     // where the preview placed the overlay.
     ASSERT_TRUE(result->isWhite);
-    auto image = Image::fromFile(saved.newFiles.front());
+    auto image = Image::fromFile(savedImage);
     ASSERT_TRUE(image);
     EXPECT_EQ(image.value().pixelWidth(), photo.pixelWidth());
     EXPECT_EQ(image.value().pixelHeight(), photo.pixelHeight());
