@@ -83,14 +83,8 @@ struct PreparedText {
 
 std::unique_ptr<QTextLayout> preparedLine(const QString& text, const QFont& font, double& width)
 {
-    auto layout = std::make_unique<QTextLayout>(text, font);
-    layout->setTextOption(layoutOption(false));
-    layout->beginLayout();
-    QTextLine line = layout->createLine();
-    if (line.isValid())
-        line.setPosition(QPointF(0, 0));
-    layout->endLayout();
-    width = line.isValid() && !text.isEmpty() ? line.naturalTextWidth() : 0;
+    auto layout = singleLineLayout(text, font);
+    width = layout->lineCount() > 0 && !text.isEmpty() ? layout->lineAt(0).naturalTextWidth() : 0;
     return layout;
 }
 
@@ -149,6 +143,18 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<QTextLayout> singleLineLayout(const QString& text, const QFont& font)
+{
+    auto layout = std::make_unique<QTextLayout>(text, font);
+    layout->setTextOption(layoutOption(false));
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid())
+        line.setPosition(QPointF(0, 0));
+    layout->endLayout();
+    return layout;
+}
 
 QTextOption layoutOption(bool wraps)
 {

@@ -8,9 +8,12 @@
 #include <QString>
 #include <QTextOption>
 
+#include <memory>
 #include <vector>
 
+class QFont;
 class QPainter;
+class QTextLayout;
 
 namespace kit::detail {
 
@@ -21,6 +24,8 @@ inline QString toQString(std::string_view text)
 
 // How every line of kit's text is laid out: design metrics, wrapping at words (or anywhere) when it wraps.
 QTextOption layoutOption(bool wraps);
+// `text` laid out as one line, without wrapping: its line, when it has one, is line 0.
+std::unique_ptr<QTextLayout> singleLineLayout(const QString& text, const QFont& font);
 double singleLineWidth(const QString& text, const Font& font);
 // Where a line of `width` starts in `rect`; drawing and editing place their lines by it.
 double alignedLineX(const Rect& rect, double width, TextAlignment alignment);

@@ -54,27 +54,19 @@ std::vector<EditLine> editLines(const std::string& text, const Font& font, doubl
 double caretOffset(const EditLine& line, const Font& font, std::size_t offset)
 {
     QString text = toQString(line.text);
-    QTextLayout layout(text, font.qfont());
-    layout.setTextOption(layoutOption(false));
-    layout.beginLayout();
-    QTextLine textLine = layout.createLine();
-    layout.endLayout();
-    if (!textLine.isValid())
+    auto layout = singleLineLayout(text, font.qfont());
+    if (layout->lineCount() == 0)
         return 0;
-    return textLine.cursorToX(static_cast<int>(std::min<std::size_t>(offset, static_cast<std::size_t>(text.size()))));
+    return layout->lineAt(0).cursorToX(
+        static_cast<int>(std::min<std::size_t>(offset, static_cast<std::size_t>(text.size()))));
 }
 
 std::size_t offsetAt(const EditLine& line, const Font& font, double x)
 {
-    QString text = toQString(line.text);
-    QTextLayout layout(text, font.qfont());
-    layout.setTextOption(layoutOption(false));
-    layout.beginLayout();
-    QTextLine textLine = layout.createLine();
-    layout.endLayout();
-    if (!textLine.isValid())
+    auto layout = singleLineLayout(toQString(line.text), font.qfont());
+    if (layout->lineCount() == 0)
         return 0;
-    return static_cast<std::size_t>(std::max(0, textLine.xToCursor(x)));
+    return static_cast<std::size_t>(std::max(0, layout->lineAt(0).xToCursor(x)));
 }
 
 TextRange backspaceRange(const std::string& text, TextRange selection)
