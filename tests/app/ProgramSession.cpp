@@ -90,6 +90,11 @@ QStringList XDisplay::visibleWindowsOf(const QProcess& process) const
     return xdotool({"search", "--onlyvisible", "--pid", QString::number(process.processId())}).split('\n', Qt::SkipEmptyParts);
 }
 
+QString XDisplay::tarvelWindow() const
+{
+    return xdotool({"search", "--onlyvisible", "--name", "^Tarvel$"}).section('\n', 0, 0);
+}
+
 QImage XDisplay::grab(const QString& window) const
 {
     QProcess ffmpeg;

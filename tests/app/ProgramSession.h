@@ -47,6 +47,8 @@ public:
     QString xdotool(const QStringList& arguments) const;
     // The windows the process shows: its window, and a menu while one is open.
     QStringList visibleWindowsOf(const QProcess& process) const;
+    // The program's window, once it shows (empty before): the one titled "Tarvel".
+    QString tarvelWindow() const;
     // What the window shows now, as the display has it.
     QImage grab(const QString& window) const;
     // The same once it stops changing (a presentation slides in, a menu fades).

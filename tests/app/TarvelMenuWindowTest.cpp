@@ -125,7 +125,7 @@ protected:
         tarvel.start(TARVEL_EXECUTABLE, {});
         ASSERT_TRUE(tarvel.waitForStarted(5000));
         waitFor([&] {
-            window = display.xdotool({"search", "--onlyvisible", "--name", "^Tarvel$"}).section('\n', 0, 0);
+            window = display.tarvelWindow();
             return !window.isEmpty() || tarvel.state() == QProcess::NotRunning;
         }, 60000);
         ASSERT_FALSE(window.isEmpty()) << "the window did not show: " << errorsSaid();

@@ -79,7 +79,7 @@ protected:
         tarvel.start(TARVEL_EXECUTABLE, {});
         EXPECT_TRUE(tarvel.waitForStarted(5000));
         waitFor([&] {
-            window = display.xdotool({"search", "--onlyvisible", "--name", "^Tarvel$"}).section('\n', 0, 0);
+            window = display.tarvelWindow();
             return (!window.isEmpty() && QFile::exists(home.socketPath())) || tarvel.state() == QProcess::NotRunning;
         }, 60000);
         EXPECT_FALSE(window.isEmpty()) << tarvel.readAllStandardError().toStdString();
