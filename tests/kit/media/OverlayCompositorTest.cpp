@@ -15,6 +15,16 @@
 namespace kit::exporting {
 namespace {
 
+// A 4:2:0 picture of `size` × `size`, its samples not yet set.
+ffmpeg::Frame blankFrame(int size)
+{
+    ffmpeg::Frame frame;
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = frame->height = size;
+    EXPECT_GE(av_frame_get_buffer(frame.get(), 0), 0);
+    return frame;
+}
+
 TEST(OverlayCompositorTest, DrawsOncePerChangeOfContentsAndInTheMovieGeometry)
 {
     auto parent = Layer::make(), video = Layer::make(), overlay = Layer::make();
@@ -36,10 +46,8 @@ TEST(OverlayCompositorTest, DrawsOncePerChangeOfContentsAndInTheMovieGeometry)
     AnimationTool::postProcessingAsVideoLayer(video, parent);
 
     OverlayCompositor compositor(parent, video, 64, 64);
-    ffmpeg::Frame frame;
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = frame->height = 64;
-    ASSERT_GE(av_frame_get_buffer(frame.get(), 0), 0);
+    ffmpeg::Frame frame = blankFrame(64);
+    ASSERT_TRUE(frame->data[0]);
     std::string seen;
     for (int k = 0; k < 90; ++k) {
         for (int plane = 0; plane < 3; ++plane)
@@ -53,15 +61,6 @@ TEST(OverlayCompositorTest, DrawsOncePerChangeOfContentsAndInTheMovieGeometry)
     }
     EXPECT_EQ(seen, "rgb");
     EXPECT_EQ(compositor.drawCount(), 3);
-}
-
-ffmpeg::Frame blankFrame(int size)
-{
-    ffmpeg::Frame frame;
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = frame->height = size;
-    EXPECT_GE(av_frame_get_buffer(frame.get(), 0), 0);
-    return frame;
 }
 
 // Two different values of the type a property holds.
