@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -89,9 +88,7 @@ TEST_F(TarvelProcessTest, OpensItsWindowShowsTheRootScreenAndQuitsWhenItCloses)
 TEST_F(TarvelProcessTest, ALaterLaunchHandsItsQuickActionToTheRunningInstanceAndEnds)
 {
     QProcess& first = start({});
-    for (int i = 0; i < 1000 && !QFile::exists(home.socketPath()); ++i)
-        QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(home.socketPath())) << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(tarvel::testing::waitFor([&] { return QFile::exists(home.socketPath()); }, 10000)) << first.readAllStandardError().toStdString();
 
     Finished withAction = run({"--shortcut", "FeedbackAction"}, 10000);
     EXPECT_EQ(withAction.status, 0) << withAction.errors;
