@@ -14,6 +14,8 @@
 
 namespace {
 
+using tarvel::testing::waitFor;
+
 // The built program, started as a user would: its own home, config, cache and runtime folders.
 class TarvelProcessTest : public ::testing::Test {
 protected:
@@ -88,7 +90,7 @@ TEST_F(TarvelProcessTest, OpensItsWindowShowsTheRootScreenAndQuitsWhenItCloses)
 TEST_F(TarvelProcessTest, ALaterLaunchHandsItsQuickActionToTheRunningInstanceAndEnds)
 {
     QProcess& first = start({});
-    ASSERT_TRUE(tarvel::testing::waitFor([&] { return QFile::exists(home.socketPath()); }, 10000)) << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(home.socketPath()); }, 10000)) << first.readAllStandardError().toStdString();
 
     Finished withAction = run({"--shortcut", "FeedbackAction"}, 10000);
     EXPECT_EQ(withAction.status, 0) << withAction.errors;
@@ -129,11 +131,11 @@ TEST_F(TarvelProcessTest, EndedBySigtermOrSigintItLeavesTheLastValueOfEveryKeyOn
 
         QProcess& tarvel = start({});
         std::string output;
-        for (int i = 0; i < 300 && output.find("Could not save the defaults") == std::string::npos; ++i) {
+        ASSERT_TRUE(waitFor([&] {
             tarvel.waitForReadyRead(100);
             output += tarvel.readAllStandardOutput().toStdString();
-        }
-        ASSERT_NE(output.find("Could not save the defaults"), std::string::npos) << output;
+            return output.find("Could not save the defaults") != std::string::npos;
+        }, 30000)) << output;
         fs::remove(config / "tarvel");
 
         ::kill(tarvel.processId(), signal);
