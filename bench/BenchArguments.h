@@ -1,11 +1,15 @@
 #pragma once
 
-// The benchmarks' command lines: options that each take one value ("--runs 5").
+// The benchmarks' command lines: options that each take one value ("--runs 5"), and lists of numbers.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace tarvel::bench {
 
@@ -43,5 +47,21 @@ public:
 private:
     const char* usageLine_;
 };
+
+// The finite numbers `text` holds between separators; none when any part is something else.
+inline std::optional<std::vector<double>> numbers(const std::string& text, char separator)
+{
+    std::vector<double> values;
+    std::stringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, separator)) {
+        char* end = nullptr;
+        double value = std::strtod(part.c_str(), &end);
+        if (part.empty() || *end != '\0' || !std::isfinite(value))
+            return std::nullopt;
+        values.push_back(value);
+    }
+    return values;
+}
 
 } // namespace tarvel::bench

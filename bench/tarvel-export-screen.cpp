@@ -3,9 +3,10 @@
 // ends when the movie is in the photo library. Takes tarvel-export's arguments, so that compare-ffmpeg
 // can time it against the ffmpeg command line (--tarvel-export PATH):
 //   tarvel-export-screen --input IN --output OUT.mov --render 1080x1920|2160x3840 [--fps N]
-//                        [--fractions ...] --overlay IMAGE.png@SECONDS [--overlay ...]
-// The overlay's place is the screen's own (the fractions are ignored), and the frame rate is the
-// screen's for that resolution.
+//                        [--fractions fx,fy,fw,fh] --overlay IMAGE.png@SECONDS [--overlay ...]
+// The overlay is moved and sized on the screen to where the command line puts it (the first card fitted
+// into the fractions' box of the picture, centred in it), and the frame rate is the screen's for that
+// resolution.
 
 #include "bench/BenchArguments.h"
 #include "kit/media/ExportSession.h"
@@ -14,6 +15,7 @@
 #include "src/export/OverlayVideoExport.h"
 #include "tests/src/export/ResultScreenTestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,10 +29,11 @@ struct Arguments {
     std::string output;
     kit::Size render;
     std::vector<std::pair<std::string, double>> overlays;
+    tarvel::OverlayFractions box{0, 0, 1, 0.2}; // as tarvel-export's
 };
 
 const tarvel::bench::CommandLine commandLine("usage: tarvel-export-screen --input IN --output OUT.mov "
-                                             "--render 1080x1920|2160x3840 --overlay IMAGE.png@SECONDS [--overlay ...]");
+                                             "--render 1080x1920|2160x3840 [--fractions fx,fy,fw,fh] --overlay IMAGE.png@SECONDS [--overlay ...]");
 
 [[noreturn]] void usage(const std::string& problem) { commandLine.usage(problem); }
 
@@ -52,8 +55,13 @@ Arguments parse(int argc, char** argv)
             if (at == std::string::npos)
                 usage("--overlay takes IMAGE@SECONDS");
             arguments.overlays.emplace_back(value.substr(0, at), std::atof(value.c_str() + at + 1));
+        } else if (option == "--fractions") {
+            auto f = tarvel::bench::numbers(value, ',');
+            if (!f || f->size() != 4)
+                usage("--fractions takes fx,fy,fw,fh");
+            arguments.box = {(*f)[0], (*f)[1], (*f)[2], (*f)[3]};
         } else {
-            return option == "--fps" || option == "--fractions";
+            return option == "--fps";
         }
         return true;
     });
@@ -68,6 +76,23 @@ int resolutionIndexOf(kit::Size render)
         if (tarvel::exportResolutions[i].renderSize == render)
             return static_cast<int>(i);
     usage("the sheet offers no such resolution");
+}
+
+// Moves and sizes the overlay as the golfer would by hand, so that it covers the card fitted into `box`.
+void placeOverlay(tarvel::FinalVideoViewController& screen, const tarvel::OverlayFractions& box, kit::Size card)
+{
+    screen.view()->layoutIfNeeded();
+    kit::Size preview = screen.videoView->bounds().size;
+    double boxWidth = box.fw * preview.width, boxHeight = box.fh * preview.height;
+    double scale = std::min(boxWidth / card.width, boxHeight / card.height);
+    double width = card.width * scale, height = card.height * scale;
+    double left = box.fx * preview.width + (boxWidth - width) / 2;
+    double top = box.fy * preview.height + (boxHeight - height) / 2;
+    auto& widthConstraint = *screen.scorecardWidthConstraint;
+    widthConstraint.setConstant(width - preview.width * widthConstraint.multiplier());
+    screen.scorecardCenterXConstraint->setConstant(left + width / 2 - preview.width / 2);
+    screen.scorecardCenterYConstraint->setConstant(top);
+    screen.view()->layoutIfNeeded();
 }
 
 } // namespace
@@ -99,6 +124,7 @@ int main(int argc, char** argv)
     inputs.screenshotsWhite = frames;
     inputs.screenshotsBlack = frames;
     auto screen = tarvel::testing::showResultScreen(harness, inputs);
+    placeOverlay(*screen, arguments.box, frames.front().size());
 
     auto outcome = tarvel::testing::exportFromResultScreen(harness, *screen, resolution, 3600);
     if (!outcome.ended || outcome.newFiles.size() != 1 || !harness.findViewWithText("Video saved to library")) {

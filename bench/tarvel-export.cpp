@@ -4,6 +4,7 @@
 // Each overlay image shows from its start second (the first from the start of the video) until the next
 // one's; the last stays to the end.
 
+#include "bench/BenchArguments.h"
 #include "kit/graphics/Image.h"
 #include "kit/media/ExportSession.h"
 #include "kit/media/export/ExportPlanCheck.h"
@@ -18,7 +19,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,22 +57,6 @@ constexpr double maximumFps = 1000;
     std::exit(2);
 }
 
-// The finite numbers `text` holds between separators; none when any part is something else.
-std::optional<std::vector<double>> numbers(const std::string& text, char separator)
-{
-    std::vector<double> values;
-    std::stringstream stream(text);
-    std::string part;
-    while (std::getline(stream, part, separator)) {
-        char* end = nullptr;
-        double value = std::strtod(part.c_str(), &end);
-        if (part.empty() || *end != '\0' || !std::isfinite(value))
-            return std::nullopt;
-        values.push_back(value);
-    }
-    return values;
-}
-
 // A whole number from `lowest` to `highest`, or the usage with `problem`.
 int wholeNumber(double value, double lowest, double highest, const std::string& problem)
 {
@@ -100,25 +84,25 @@ Arguments parse(int argc, char** argv)
         } else if (option == "--render") {
             const std::string problem = "--render takes WxH, whole pixels from 1 to "
                                         + std::to_string(int(kit::exporting::maximumRenderSide));
-            auto size = numbers(value, 'x');
+            auto size = tarvel::bench::numbers(value, 'x');
             if (!size || size->size() != 2)
                 usage(problem);
             arguments.width = wholeNumber((*size)[0], 1, kit::exporting::maximumRenderSide, problem);
             arguments.height = wholeNumber((*size)[1], 1, kit::exporting::maximumRenderSide, problem);
         } else if (option == "--fps") {
             const std::string problem = "--fps takes a whole number of frames per second";
-            auto fps = numbers(value, ',');
+            auto fps = tarvel::bench::numbers(value, ',');
             if (!fps || fps->size() != 1)
                 usage(problem);
             arguments.fps = wholeNumber(fps->front(), 1, maximumFps, problem);
         } else if (option == "--fractions") {
-            auto f = numbers(value, ',');
+            auto f = tarvel::bench::numbers(value, ',');
             if (!f || f->size() != 4)
                 usage("--fractions takes fx,fy,fw,fh");
             arguments.fractions = {(*f)[0], (*f)[1], (*f)[2], (*f)[3]};
         } else if (option == "--overlay") {
             auto at = value.rfind('@');
-            auto seconds = at == std::string::npos ? std::nullopt : numbers(value.substr(at + 1), ',');
+            auto seconds = at == std::string::npos ? std::nullopt : tarvel::bench::numbers(value.substr(at + 1), ',');
             if (!seconds || seconds->size() != 1)
                 usage("--overlay takes IMAGE@SECONDS");
             arguments.overlays.push_back({value.substr(0, at), seconds->front()});

@@ -33,12 +33,6 @@ const char* const guideMessage =
     "To animate your scorecard we need to know when each hole ends. Mark the moment just after the final putt "
     "of each hole. If precision isn\u2019t critical, try our 'Auto Mode' which estimates these moments for you.";
 
-// The share of the view's width the Mark button and the control row take; the strip takes 0.05 more.
-double widthFactorForDevice()
-{
-    return kit::DeviceProfile::current().idiom == kit::UserInterfaceIdiom::phone ? 0.9 : 0.65;
-}
-
 void placeByConstraints(kit::View& view) { view.setTranslatesAutoresizingMaskIntoConstraints(false); }
 
 } // namespace
@@ -166,7 +160,8 @@ void AddTimestampsViewController::setUpPlayerAndTrimmer(const kit::URL& url)
     if (kit::DeviceProfile::current().systemVersionAtLeast(16))
         playerViewController->setAllowsVideoFrameAnalysis(false);
     playerViewController->setShowsPlaybackControls(false);
-    double widthFactor = widthFactorForDevice();
+    // The Mark button and the control row take the road's column; the strip takes 0.05 more.
+    double widthFactor = roadColumnWidthFactor();
     auto& playerView = playerViewController->view();
     playerView->setFrame(videoView->bounds());
     videoView->insertSubview(playerView, 0);

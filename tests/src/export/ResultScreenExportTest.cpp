@@ -104,7 +104,8 @@ TEST(ResultScreenExportTest, TheMovieLandsInTheLibraryWithFrameKFromTheKthHoleEn
     const std::string movie = *files.begin();
     EXPECT_EQ(fs::path(movie).extension(), ".mov");
     QJsonObject probed = kit::testing::probe(movie);
-    EXPECT_TRUE(probed["format"].toObject()["format_name"].toString().contains("mov"));
+    // An MP4 would probe as the same family of formats; only a QuickTime movie carries the "qt" brand.
+    EXPECT_EQ(probed["format"].toObject()["tags"].toObject()["major_brand"].toString(), "qt  ");
     QJsonObject video = kit::testing::streamOfType(probed, "video");
     kit::Size render = renderSizeForResolution(3);
     EXPECT_EQ(video["width"].toInt(), render.width);

@@ -194,9 +194,13 @@ TEST_F(AddTimestampsTest, AutoModeFromTheCardHandsOverTheMarksSoFar)
     auto* card = marking.card();
     ASSERT_NE(card, nullptr);
     harness.tap(*card->secondaryButton());
-    harness.advance(0.3);
-    EXPECT_EQ(marking.top(), marking.screen.get());
-    harness.advance(0.1);
+    auto pushedResultScreen = [&] {
+        return std::dynamic_pointer_cast<FinalVideoViewController>(marking.navigation->viewControllers().back());
+    };
+    harness.advance(0.349);
+    EXPECT_EQ(pushedResultScreen(), nullptr);
+    harness.advance(0.002);
+    EXPECT_NE(pushedResultScreen(), nullptr);
     EXPECT_EQ(marking.card(), nullptr);
     auto result = marking.resultScreen();
     ASSERT_NE(result, nullptr);

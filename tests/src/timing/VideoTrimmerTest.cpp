@@ -177,7 +177,7 @@ TEST_F(VideoTrimmerTest, ThumbnailTimesAndPlacesFollowTheOrientedPicture)
         double width;
         size_t count;
     };
-    // Both fixtures have the 16:9 picture of a 1920 × 1080 camera; the portrait one is turned a quarter.
+    // Both fixtures have a 16:9 picture, as a camera records it; the portrait one is turned a quarter.
     const Case cases[] = {{Fixture::landscape, 74.6667, 11}, {Fixture::portrait, 23.625, 15 + 6}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.fixture));
