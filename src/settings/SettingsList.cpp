@@ -36,6 +36,9 @@ std::shared_ptr<kit::TableView> addListTable(kit::ViewController& screen,
     table->setDataSource(std::move(dataSource));
     table->setDelegate(std::move(delegate));
     table->setBackgroundColor(kit::Color::clear());
+    // The list sits below the safe area's top already; the sheet's bottom edge must not pad it again.
+    table->setContentInsetAdjustmentBehavior(kit::ScrollView::ContentInsetAdjustmentBehavior::never);
+    table->setContentInset({});
     table->setTranslatesAutoresizingMaskIntoConstraints(false);
     view.addSubview(table);
 

@@ -92,6 +92,7 @@ TEST_F(AppearanceListTest, ThreeRowsUnderAnEmptyHeaderWithTheStoredOneChecked)
     EXPECT_FALSE(table.headerViewForSection(0));
     EXPECT_EQ(table.rectForFooterInSection(0).height(), 50);
     EXPECT_EQ(table.rectForRowAt({0, 1}).height(), 50);
+    EXPECT_EQ(table.adjustedContentInset(), EdgeInsets{}) << "the phone's home indicator adds no inset";
     std::vector<std::string> titles;
     for (int index = 0; index < 3; ++index)
         titles.push_back(*harness.findView<Button>(&row(index))->title(ControlState::normal));

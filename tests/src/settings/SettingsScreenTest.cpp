@@ -62,6 +62,7 @@ TEST_F(SettingsScreenTest, TheGearPresentsTheListInANavigationControllerOfItsOwn
     ASSERT_EQ(settings.navigationItem().rightBarButtonItems().size(), 1u);
     EXPECT_EQ(settings.navigationItem().rightBarButtonItem()->systemItem, BarButtonItem::SystemItem::close);
     EXPECT_EQ(table.style(), TableView::Style::insetGrouped);
+    EXPECT_EQ(table.adjustedContentInset(), EdgeInsets{}) << "the phone's home indicator adds no inset";
 }
 
 TEST_F(SettingsScreenTest, SectionsHaveTheirRowsAHeaderOnlyAboveTheFirstAndAnEmptyFooterEach)

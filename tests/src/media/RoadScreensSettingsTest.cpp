@@ -1,0 +1,90 @@
+#include "kit/foundation/UserDefaults.h"
+#include "kit/testing/media/MediaFixtures.h"
+#include "kit/ui/NavigationController.h"
+#include "src/export/FinalVideoViewController.h"
+#include "src/media/AddVideoViewController.h"
+#include "src/settings/SettingsViewController.h"
+#include "src/timing/AddTimestampsViewController.h"
+#include "src/ui/DefaultsKeys.h"
+#include "tests/src/export/ResultScreenTestSupport.h"
+#include "tests/src/scorecard/EditorTestSupport.h"
+#include "tests/src/timing/TimingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace kit;
+using kit::testing::Fixture;
+using kit::testing::MediaFixtures;
+
+namespace {
+
+// The settings list the gear of the screen on top opened, or null.
+tarvel::SettingsViewController* settingsOpenedByTheGear(Harness& harness, ViewController& screen)
+{
+    auto& navigation = *screen.navigationController();
+    View* gear = navigation.navigationBar().viewForItem(*screen.navigationItem().rightBarButtonItem());
+    if (!gear)
+        return nullptr;
+    harness.tap(*gear);
+    harness.advance(1);
+    auto* sheet = dynamic_cast<NavigationController*>(harness.topViewController());
+    if (!sheet || sheet->presentingViewController() != &navigation)
+        return nullptr;
+    return dynamic_cast<tarvel::SettingsViewController*>(sheet->topViewController());
+}
+
+// Each screen of the road, pushed over the one before as the road brings it in.
+std::shared_ptr<ViewController> pushRoadScreen(Harness& harness, int position)
+{
+    auto& navigation = *harness.window()->rootViewController()->asNavigationController();
+    const int holes = 3;
+    switch (position) {
+    case 0:
+        return navigation.topViewController()->sharedController();
+    case 1: {
+        auto media = std::make_shared<tarvel::AddVideoViewController>();
+        media->selectedHoles = holes;
+        navigation.pushViewController(media, true);
+        harness.advance(1);
+        return media;
+    }
+    case 2: {
+        tarvel::testing::MarkingScreen marking(
+            harness, tarvel::testing::pushMarkingScreen(harness, MediaFixtures::path(Fixture::landscape), holes));
+        marking.settle();
+        marking.closeCardByHand(); // the guide card greets the golfer first
+        return marking.screen;
+    }
+    default:
+        tarvel::testing::ResultScreenInputs inputs;
+        inputs.videoPath = MediaFixtures::path(Fixture::landscape);
+        inputs.selectedHoles = holes;
+        return tarvel::testing::pushResultScreen(harness, inputs);
+    }
+}
+
+TEST(RoadScreensSettingsTest, EachScreenTakesTheStoredAppearanceAndItsGearOpensTheSettingsList)
+{
+    const char* screens[] = {"editor", "media", "hole marking", "result"};
+    Harness harness;
+    tarvel::testing::LaunchedEditor app(harness);
+    Window& window = *harness.window();
+    for (int position = 0; position < 4; ++position) {
+        SCOPED_TRACE(screens[position]);
+        // Light is stored and the window is dark, so that only the screen's appearing can make it light.
+        UserDefaults::standard().set(std::int64_t{1}, tarvel::DefaultsKeys::userInterfaceStyle);
+        window.setOverrideUserInterfaceStyle(InterfaceStyle::dark);
+        auto screen = pushRoadScreen(harness, position);
+        ASSERT_EQ(window.rootViewController()->asNavigationController()->topViewController(), screen.get());
+        screen->viewDidAppear(false);
+        EXPECT_EQ(window.overrideUserInterfaceStyle(), InterfaceStyle::light);
+
+        auto* settings = settingsOpenedByTheGear(harness, *screen);
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->navigationItem().title(), "Settings");
+        settings->navigationController()->dismiss(false);
+        harness.advance(1);
+    }
+}
+
+} // namespace
