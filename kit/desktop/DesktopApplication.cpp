@@ -24,9 +24,13 @@ namespace kit::desktop {
 namespace {
 
 constexpr int usageStatus = 2;
-constexpr const char* usageText = "Usage: tarvel [--shortcut TYPE] [--screenshot PATH]";
 
-// An installed executable (prefix/bin/tarvel) finds its art in prefix/share/<name>/assets; a build run from
+std::string usageText(const ApplicationInfo& info)
+{
+    return "Usage: " + info.desktopEntryName + " [--shortcut TYPE] [--screenshot PATH]";
+}
+
+// An installed executable (prefix/bin/<name>) finds its art in prefix/share/<name>/assets; a build run from
 // the source tree uses the tree's own folder, which kit knows already.
 void useInstalledAssets(const std::string& applicationName)
 {
@@ -50,30 +54,30 @@ std::vector<std::string> argumentsAfterProgram(int argc, char** argv)
 }
 
 // Says why the launch ends here, or nothing when this process goes on as the instance.
-std::optional<int> handOver(const InstanceClaim& claim)
+std::optional<int> handOver(const InstanceClaim& claim, const std::string& name)
 {
     switch (claim.delivery) {
     case InstanceDelivery::delivered:
         return 0;
     case InstanceDelivery::refused:
-        std::cerr << "Tarvel is already running and refused the request.\n";
+        std::cerr << name << " is already running and refused the request.\n";
         return 1;
     case InstanceDelivery::noAnswer:
-        std::cerr << "Tarvel is already running but does not answer.\n";
+        std::cerr << name << " is already running but does not answer.\n";
         return 1;
     case InstanceDelivery::noInstance:
         if (!claim.server)
-            std::cerr << "Tarvel runs without noticing later launches: " << claim.problem << "\n";
+            std::cerr << name << " runs without noticing later launches: " << claim.problem << "\n";
         return std::nullopt;
     }
     return std::nullopt;
 }
 
-void takeScreenshot(DesktopShell& shell, const std::string& path)
+void takeScreenshot(DesktopShell& shell, const std::string& path, const std::string& name)
 {
     auto widgets = shell.widgets();
     if (widgets.empty() || !widgets.front()->grab().save(QString::fromStdString(path), "PNG")) {
-        std::cerr << "Tarvel could not write the screenshot " << path << "\n";
+        std::cerr << name << " could not write the screenshot " << path << "\n";
         QCoreApplication::exit(1);
         return;
     }
@@ -86,7 +90,7 @@ void takeScreenshot(DesktopShell& shell, const std::string& path)
 int runApplication(int argc, char** argv, const ApplicationInfo& info, const ApplicationDelegateFactory& makeDelegate)
 {
     if (!hasGraphicalDisplay()) {
-        std::cerr << noDisplayMessage << "\n";
+        std::cerr << noDisplayMessage(info.displayName) << "\n";
         return 1;
     }
     useInstalledAssets(info.desktopEntryName);
@@ -97,23 +101,23 @@ int runApplication(int argc, char** argv, const ApplicationInfo& info, const App
 
     auto arguments = LaunchArguments::parse(argumentsAfterProgram(argc, argv));
     if (!arguments) {
-        std::cerr << arguments.error().localizedDescription << "\n" << usageText << "\n";
+        std::cerr << arguments.error().localizedDescription << "\n" << usageText(info) << "\n";
         return usageStatus;
     }
     std::optional<ShortcutItem> shortcut;
     if (arguments.value().shortcutType) {
         shortcut = info.shortcutItem(*arguments.value().shortcutType);
         if (!shortcut) {
-            std::cerr << "Tarvel has no quick action " << *arguments.value().shortcutType << "\n";
+            std::cerr << info.displayName << " has no quick action " << *arguments.value().shortcutType << "\n";
             return usageStatus;
         }
     }
 
     InstanceClaim claim = claimInstance(defaultInstanceSocketPath(info.desktopEntryName),
                                         InstanceRequest{arguments.value().shortcutType});
-    if (auto status = handOver(claim)) {
+    if (auto status = handOver(claim, info.displayName)) {
         if (*status == 0 && arguments.value().screenshotPath) {
-            std::cerr << "Tarvel is already running; a screenshot needs a window of its own.\n";
+            std::cerr << info.displayName << " is already running; a screenshot needs a window of its own.\n";
             return 1;
         }
         return *status;
@@ -131,13 +135,13 @@ int runApplication(int argc, char** argv, const ApplicationInfo& info, const App
             return shell.handleInstanceRequest(request);
         });
     if (auto path = arguments.value().screenshotPath)
-        shell.setReadyHandler([&shell, path = *path] { takeScreenshot(shell, path); });
+        shell.setReadyHandler([&shell, path = *path, &info] { takeScreenshot(shell, path, info.displayName); });
     shell.launch(makeDelegate(), ConnectionOptions{shortcut});
 
     int status = qtApplication.exec();
     claim.server.reset();
     if (!shell.shutDown()) {
-        std::cerr << "Tarvel could not write its settings to " << UserDefaults::standard().file().string() << "\n";
+        std::cerr << info.displayName << " could not write its settings to " << UserDefaults::standard().file().string() << "\n";
         return status != 0 ? status : 1;
     }
     return status;
