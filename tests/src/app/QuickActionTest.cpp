@@ -68,9 +68,13 @@ TEST(QuickActionTest, ScreenShownOverTheRootIsDismissedFirst)
                                                  [&](bool result) { succeeded = result; });
     EXPECT_TRUE(succeeded);
     auto sheet = root->presentedViewController();
+    // Past the delay, the screen slides away; the flow waits for it to be gone.
+    harness.advance(0.05);
+    EXPECT_EQ(root->presentedViewController(), sheet);
+    EXPECT_FALSE(showsContactAlert(*root));
     harness.advance(1);
-    EXPECT_FALSE(sheet->presentingViewController()); // dismissed first
-    EXPECT_TRUE(showsContactAlert(*root));            // then the flow opened on the root
+    EXPECT_FALSE(sheet->presentingViewController());
+    EXPECT_TRUE(showsContactAlert(*root));
 }
 
 TEST(QuickActionTest, OtherTypesDoNothingButStillSucceed)
