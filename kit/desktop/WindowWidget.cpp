@@ -2,6 +2,7 @@
 
 #include "kit/desktop/KeyboardInput.h"
 #include "kit/graphics/ImageData.h"
+#include "kit/ui/WheelScrolling.h"
 #include "kit/ui/Window.h"
 
 #include <QDragEnterEvent>
@@ -14,9 +15,6 @@
 namespace kit::desktop {
 
 namespace {
-
-// A wheel notch (120 eighths of a degree) scrolls this many points, about three lines of text.
-constexpr double pointsPerWheelNotch = 48;
 
 Point pointOf(QPointF position) { return {position.x(), position.y()}; }
 

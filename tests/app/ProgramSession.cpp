@@ -1,6 +1,11 @@
 #include "tests/app/ProgramSession.h"
 
+#include "kit/testing/Harness.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -119,6 +124,128 @@ QImage XDisplay::settledGrab(const QString& window) const
         last = now;
     }
     return last;
+}
+
+QImage harnessPicture(kit::Harness& harness)
+{
+    QString path = QDir::temp().filePath(QString("tarvel-window-expected-%1.png").arg(QCoreApplication::applicationPid()));
+    EXPECT_TRUE(harness.screenshot(path.toStdString()).ok());
+    QImage picture(path);
+    QFile::remove(path);
+    // The harness draws at the display's scale; the window under test is at one point per pixel.
+    return picture.scaled(picture.size() / harness.profile().scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+double difference(const QImage& one, const QImage& other)
+{
+    if (one.size() != other.size())
+        return 255;
+    double total = 0;
+    long counted = 0;
+    for (int y = 0; y < one.height(); y += 2) {
+        for (int x = 0; x < one.width(); x += 2) {
+            QRgb a = one.pixel(x, y), b = other.pixel(x, y);
+            total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            counted += 3;
+        }
+    }
+    return total / counted;
+}
+
+std::string nearest(const QImage& picture, const std::map<std::string, QImage>& candidates)
+{
+    std::string best;
+    double bestDifference = 256;
+    for (const auto& [name, candidate] : candidates) {
+        double d = difference(picture, candidate);
+        if (d < bestDifference) {
+            best = name;
+            bestDifference = d;
+        }
+    }
+    return best;
+}
+
+void ProgramWindowTest::SetUp()
+{
+    QString failure = display.start();
+    if (!failure.isEmpty())
+        GTEST_FAIL() << failure.toStdString();
+    display.useIn(home.environment);
+    // Under the address sanitizer the program's leak check skips what the system libraries keep.
+    home.environment.insert("LSAN_OPTIONS",
+                            "suppressions=" + QDir::currentPath() + "/tests/leak-sanitizer.supp:print_suppressions=0");
+}
+
+void ProgramWindowTest::TearDown() { stopProcess(tarvel); }
+
+void ProgramWindowTest::startTarvel()
+{
+    tarvel.setProcessEnvironment(home.environment);
+    // Nothing reads the pipes while the test waits; a full one would hold the program up.
+    tarvel.setStandardOutputFile(QProcess::nullDevice());
+    tarvel.setStandardErrorFile(home.path() + "/errors.txt");
+    tarvel.start(TARVEL_EXECUTABLE, {});
+    ASSERT_TRUE(tarvel.waitForStarted(5000));
+    waitFor([&] {
+        window = display.tarvelWindow();
+        return !window.isEmpty() || tarvel.state() == QProcess::NotRunning;
+    }, 60000);
+    ASSERT_FALSE(window.isEmpty()) << "the window did not show: " << errorsSaid();
+}
+
+bool ProgramWindowTest::menuIsOpen()
+{
+    return tarvel.state() == QProcess::Running && display.visibleWindowsOf(tarvel).size() > 1;
+}
+
+// A click that comes before the window takes input is lost, so the click is repeated until the menu shows.
+void ProgramWindowTest::choose(int index, const QStringList& keys)
+{
+    for (int attempt = 0; attempt < 5 && !menuIsOpen(); ++attempt) {
+        display.xdotool({"mousemove", "--window", window, QString::number(18 + 40 * index), "10", "click", "1"});
+        waitFor([&] { return menuIsOpen(); }, 10000);
+    }
+    ASSERT_TRUE(menuIsOpen()) << "the menu did not open";
+    QThread::msleep(1000); // a key pressed before the menu takes the keyboard is lost
+    display.xdotool(QStringList{"key", "--delay", "150"} + keys);
+    ASSERT_TRUE(waitFor([&] { return !menuIsOpen(); }, 20000)) << "the menu did not close";
+}
+
+int ProgramWindowTest::menuBarHeight()
+{
+    QImage picture;
+    waitFor([&] { return !(picture = display.grab(window)).isNull(); }, 20000);
+    return picture.height() - contentHeight;
+}
+
+bool ProgramWindowTest::comesToShow(const std::string& name, const std::map<std::string, QImage>& expected)
+{
+    std::string shown;
+    bool showed = waitFor([&] {
+        QImage picture = display.grab(window).convertToFormat(QImage::Format_RGB32);
+        if (picture.isNull()) {
+            shown = "no picture of the window";
+            return false;
+        }
+        shown = nearest(picture.copy(0, picture.height() - contentHeight, picture.width(), contentHeight), expected);
+        return shown == name;
+    }, 20000);
+    EXPECT_TRUE(showed) << "the window shows " << shown << ", not " << name;
+    return showed;
+}
+
+std::string ProgramWindowTest::errorsSaid()
+{
+    QFile errors(home.path() + "/errors.txt");
+    return errors.open(QIODevice::ReadOnly) ? errors.readAll().toStdString() : std::string();
+}
+
+std::string ProgramWindowTest::storedDefaults()
+{
+    QFile file(home.defaultsPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
 } // namespace tarvel::testing

@@ -7,7 +7,15 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <map>
+#include <string>
+
+namespace kit {
+class Harness;
+}
 
 // The built program run as a user would run it: a home of its own (config, cache and runtime folders)
 // and, for the tests that look at its window, an X display of its own (Xvfb) driven with xdotool.
@@ -25,6 +33,8 @@ public:
 
     QString path() const { return folder_.path(); }
     QString socketPath() const { return environment.value("XDG_RUNTIME_DIR") + "/tarvel.instance"; }
+    // Where the program keeps its defaults store.
+    QString defaultsPath() const { return environment.value("XDG_CONFIG_HOME") + "/tarvel/defaults.plist"; }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
@@ -59,6 +69,45 @@ private:
 
     QProcess server_;
     QString name_;
+};
+
+// The harness's key window as the window under test shows it: at one point per pixel.
+QImage harnessPicture(kit::Harness& harness);
+
+// How far apart two pictures of the same size are: the mean of their channels' differences, 0 to 255.
+double difference(const QImage& one, const QImage& other);
+
+// The name of the candidate that `picture` looks most like.
+std::string nearest(const QImage& picture, const std::map<std::string, QImage>& candidates);
+
+// The built program in an X display of its own (Xvfb), its menu bar driven with xdotool as a user would:
+// a click on a menu's title, then the keyboard. Nothing is timed: each step waits for what the display
+// shows.
+class ProgramWindowTest : public ::testing::Test {
+protected:
+    // Below the menu bar, the window holds the screens at their own size.
+    static constexpr int contentHeight = 1000;
+
+    ProgramHome home;
+    XDisplay display;
+    QProcess tarvel;
+    QString window;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    void startTarvel();
+    bool menuIsOpen();
+    // Opens the `index`th menu of the bar ("File", then "View") and goes to an entry with the keys given.
+    void choose(int index, const QStringList& keys);
+    // The height of the menu bar above the screens, from a picture of the whole window.
+    int menuBarHeight();
+    // Whether the screens' part of the window comes to look most like the picture named `name`: pictures
+    // taken while a presentation slides in are passed over.
+    bool comesToShow(const std::string& name, const std::map<std::string, QImage>& expected);
+
+    std::string errorsSaid();
+    std::string storedDefaults();
 };
 
 } // namespace tarvel::testing

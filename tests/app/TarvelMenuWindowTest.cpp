@@ -3,21 +3,14 @@
 #include "tests/app/ProgramSession.h"
 #include "tests/src/scorecard/EditorTestSupport.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QThread>
-
 #include <gtest/gtest.h>
 
 #include <map>
 
 namespace {
 
-using tarvel::testing::stopProcess;
+using tarvel::testing::harnessPicture;
 using tarvel::testing::waitFor;
-
-constexpr int contentHeight = 1000; // below the menu bar, the window holds the screens at their own size
 
 // The entries in the order the test opens them: each screen is shown over the one before, as in the
 // program, so that the harness's pictures show what the window should.
@@ -31,17 +24,6 @@ const std::vector<MenuEntry> entries{
     {"SavedScorecards", 0, {"Down", "Down", "Return"}},
     {"Appearance", 1, {"Down", "Return"}},
 };
-
-QImage harnessPicture(kit::Harness& harness)
-{
-    QString path = QDir::temp().filePath(QString("tarvel-menu-expected-%1.png").arg(QCoreApplication::applicationPid()));
-    EXPECT_TRUE(harness.screenshot(path.toStdString()).ok());
-    QImage picture(path);
-    QFile::remove(path);
-    // The harness draws at the display's scale; the window under test is at one point per pixel.
-    return picture.scaled(picture.size() / harness.profile().scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_RGB32);
-}
 
 // What each screen looks like on the desktop, drawn by the harness: the editor first, then each entry's
 // screen over the ones before it.
@@ -63,124 +45,7 @@ std::map<std::string, QImage> expectedPictures()
     return pictures;
 }
 
-// How far apart two pictures of the same size are: the mean of their channels' differences, 0 to 255.
-double difference(const QImage& one, const QImage& other)
-{
-    if (one.size() != other.size())
-        return 255;
-    double total = 0;
-    long counted = 0;
-    for (int y = 0; y < one.height(); y += 2) {
-        for (int x = 0; x < one.width(); x += 2) {
-            QRgb a = one.pixel(x, y), b = other.pixel(x, y);
-            total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-            counted += 3;
-        }
-    }
-    return total / counted;
-}
-
-std::string nearest(const QImage& picture, const std::map<std::string, QImage>& candidates)
-{
-    std::string best;
-    double bestDifference = 256;
-    for (const auto& [name, candidate] : candidates) {
-        double d = difference(picture, candidate);
-        if (d < bestDifference) {
-            best = name;
-            bestDifference = d;
-        }
-    }
-    return best;
-}
-
-// The built program in an X display of its own (Xvfb), its menu bar driven with xdotool as a user would:
-// a click on a menu's title, then the keyboard. Nothing is timed: each step waits for what the display
-// shows.
-class TarvelMenuWindowTest : public ::testing::Test {
-protected:
-    tarvel::testing::ProgramHome home;
-    tarvel::testing::XDisplay display;
-    QProcess tarvel;
-    QString window;
-
-    void SetUp() override
-    {
-        QString failure = display.start();
-        if (!failure.isEmpty())
-            GTEST_FAIL() << failure.toStdString();
-        display.useIn(home.environment);
-        // Under the address sanitizer the program's leak check skips what the system libraries keep.
-        home.environment.insert("LSAN_OPTIONS",
-                                "suppressions=" + QDir::currentPath() + "/tests/leak-sanitizer.supp:print_suppressions=0");
-    }
-    void TearDown() override { stopProcess(tarvel); }
-
-    void startTarvel()
-    {
-        tarvel.setProcessEnvironment(home.environment);
-        // Nothing reads the pipes while the test waits; a full one would hold the program up.
-        tarvel.setStandardOutputFile(QProcess::nullDevice());
-        tarvel.setStandardErrorFile(home.path() + "/errors.txt");
-        tarvel.start(TARVEL_EXECUTABLE, {});
-        ASSERT_TRUE(tarvel.waitForStarted(5000));
-        waitFor([&] {
-            window = display.tarvelWindow();
-            return !window.isEmpty() || tarvel.state() == QProcess::NotRunning;
-        }, 60000);
-        ASSERT_FALSE(window.isEmpty()) << "the window did not show: " << errorsSaid();
-    }
-
-    bool menuIsOpen()
-    {
-        return tarvel.state() == QProcess::Running && display.visibleWindowsOf(tarvel).size() > 1;
-    }
-
-    // Opens the `index`th menu of the bar and goes to an entry with the keys given. A click that comes
-    // before the window takes input is lost, so the click is repeated until the menu shows.
-    void choose(int index, const QStringList& keys)
-    {
-        for (int attempt = 0; attempt < 5 && !menuIsOpen(); ++attempt) {
-            display.xdotool({"mousemove", "--window", window, QString::number(18 + 40 * index), "10", "click", "1"});
-            waitFor([&] { return menuIsOpen(); }, 10000);
-        }
-        ASSERT_TRUE(menuIsOpen()) << "the menu did not open";
-        QThread::msleep(1000); // a key pressed before the menu takes the keyboard is lost
-        display.xdotool(QStringList{"key", "--delay", "150"} + keys);
-        ASSERT_TRUE(waitFor([&] { return !menuIsOpen(); }, 20000))
-            << "the menu did not close";
-    }
-
-    // Whether the screens' part of the window, below the menu bar, comes to look most like `scene`'s
-    // picture: pictures taken while a presentation slides in are passed over.
-    bool comesToShow(const std::string& scene, const std::map<std::string, QImage>& expected)
-    {
-        std::string shown;
-        bool showed = waitFor([&] {
-            QImage picture = display.grab(window).convertToFormat(QImage::Format_RGB32);
-            if (picture.isNull()) {
-                shown = "no picture of the window";
-                return false;
-            }
-            shown = nearest(picture.copy(0, picture.height() - contentHeight, picture.width(), contentHeight), expected);
-            return shown == scene;
-        }, 20000);
-        EXPECT_TRUE(showed) << "the window shows " << shown << ", not " << scene;
-        return showed;
-    }
-
-    std::string errorsSaid()
-    {
-        QFile errors(home.path() + "/errors.txt");
-        return errors.open(QIODevice::ReadOnly) ? errors.readAll().toStdString() : std::string();
-    }
-
-    std::string storedDefaults()
-    {
-        QFile file(home.path() + "/.config/tarvel/defaults.plist");
-        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-    }
-};
+class TarvelMenuWindowTest : public tarvel::testing::ProgramWindowTest {};
 
 TEST_F(TarvelMenuWindowTest, EachEntryOpensItsScreenAndQuitEndsTheProgramCleanly)
 {
