@@ -48,7 +48,7 @@ ViewController* NavigationController::visibleViewController() const
 
 void NavigationController::loadView()
 {
-    auto container = std::make_shared<View>(Screen::main().bounds());
+    auto container = std::make_shared<View>(frameForLoadingView());
     setView(container);
     container->addSubview(bar_);
     std::weak_ptr<Responder> weak = weak_from_this();
@@ -64,6 +64,7 @@ void NavigationController::loadView()
 void NavigationController::install(const std::shared_ptr<ViewController>& controller)
 {
     View& container = *view();
+    controller->setFrameForLoadingView(container.bounds());
     const auto& childView = controller->view();
     childView->setTransform(AffineTransform::identity());
     childView->setFrame(container.bounds());

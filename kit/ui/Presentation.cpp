@@ -329,11 +329,13 @@ void presentViewController(ViewController& from, std::shared_ptr<ViewController>
         holder.setClipsToBounds(true);
         addSheetPull(*container);
     }
+    window->addSubview(container);
+    container->layoutIfNeeded();
+    // The screen's view loads (as its appearance begins) at the size it is shown at.
+    presented->setFrameForLoadingView(holder.bounds());
     presented->beginAppearanceTransition(true, animated);
     if (style == ResolvedPresentation::fullScreen)
         presenter.beginAppearanceTransition(false, animated);
-    window->addSubview(container);
-    container->layoutIfNeeded();
     const auto& view = presented->view();
     view->setFrame(holder.bounds());
     view->setAutoresizingMask(flexibleWidth | flexibleHeight);

@@ -29,7 +29,7 @@ const std::shared_ptr<View>& ViewController::view()
     if (!view_) {
         loadView();
         if (!view_)
-            setView(std::make_shared<View>(Screen::main().bounds()));
+            setView(std::make_shared<View>(frameForLoadingView()));
         if (overrideStyle_ != InterfaceStyle::unspecified)
             view_->setOverrideUserInterfaceStyle(overrideStyle_);
         viewDidLoad();
@@ -46,13 +46,15 @@ void ViewController::setView(std::shared_ptr<View> view)
         view_->setViewController(this);
 }
 
+Rect ViewController::frameForLoadingView() const { return frameForLoadingView_.value_or(Screen::main().bounds()); }
+
 void ViewController::loadView()
 {
     if (scene_ && storyboard_ && scene_->view) {
         setView(storyboard_->loadViews(*this, *scene_));
         return;
     }
-    setView(std::make_shared<View>(Screen::main().bounds()));
+    setView(std::make_shared<View>(frameForLoadingView()));
 }
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated)

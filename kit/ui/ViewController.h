@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,14 @@ public:
     bool isViewLoaded() const { return view_ != nullptr; }
     void setView(std::shared_ptr<View> view);
     void loadViewIfNeeded() { (void)view(); }
+    // The frame a view made in code starts at: where the screen will be shown, once the presentation or
+    // the container that loads it knows that, else the screen's bounds. A screen that sizes something
+    // once as its view loads then sizes it for the place it is shown in (a sheet is narrower than the
+    // window). It has no effect once the view is loaded.
+    Rect frameForLoadingView() const;
+    void setFrameForLoadingView(Rect frame) { frameForLoadingView_ = frame; }
 
-    // Makes the view; the default is a plain view of the screen's size.
+    // Makes the view; the default is a plain view at `frameForLoadingView`.
     virtual void loadView();
     virtual void viewDidLoad() {}
     virtual void viewWillAppear(bool animated) { (void)animated; }
@@ -123,6 +130,7 @@ private:
     enum class Appearance { disappeared, appearing, appeared, disappearing };
 
     std::shared_ptr<View> view_;
+    std::optional<Rect> frameForLoadingView_;
     std::string title_;
     NavigationItem navigationItem_;
     ViewController* parent_ = nullptr;

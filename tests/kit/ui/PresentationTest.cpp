@@ -183,3 +183,38 @@ TEST(PresentationDesktopTest, AnAutomaticPresentationIsACentredFormOnTheDesktop)
 }
 
 } // namespace
+
+// A screen that sizes its contents once, when its view loads, as grids of tiles do.
+class SizedAtLoad : public ViewController {
+public:
+    void viewDidLoad() override { sizeAtLoad = view()->bounds().size; }
+    Size sizeAtLoad;
+};
+
+TEST(PresentationDesktopTest, APresentedScreenLoadsItsViewAtTheSizeItIsShownAt)
+{
+    struct Case {
+        const char* name;
+        ModalPresentationStyle style;
+        bool inNavigation;
+        Size shown;
+    };
+    const Case cases[] = {
+        {"form", ModalPresentationStyle::automatic, false, {600, 800}},
+        {"form, inside a navigation controller", ModalPresentationStyle::automatic, true, {600, 800}},
+        {"full screen", ModalPresentationStyle::fullScreen, false, {800, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness harness{DeviceProfile::desktop()};
+        auto home = std::make_shared<ViewController>();
+        auto window = harness.makeWindow(home);
+        auto screen = std::make_shared<SizedAtLoad>();
+        std::shared_ptr<ViewController> presented = screen;
+        if (c.inNavigation)
+            presented = std::make_shared<NavigationController>(screen);
+        presented->modalPresentationStyle = c.style;
+        home->present(presented, false);
+        EXPECT_EQ(screen->sizeAtLoad, c.shown);
+    }
+}

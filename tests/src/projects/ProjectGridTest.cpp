@@ -74,17 +74,22 @@ TEST(ProjectGridTest, SearchingFindsTheDefaultProjectWithItsPictureAndNeverNewVi
 
 TEST(ProjectGridTest, TilesAreSquareInTwoColumnsOnEveryProfile)
 {
+    using Place = ShownGrid<SavedCoursesViewController>::Place;
     struct Case {
         kit::DeviceProfile profile;
+        Place place;
         double side;
     } cases[] = {
-        {kit::DeviceProfile::phone(), 162},
-        {kit::DeviceProfile::pad(), (1024 - 66) / 2.0},
-        {kit::DeviceProfile::desktop(2), (800 - 66) / 2.0},
+        {kit::DeviceProfile::phone(), Place::root, 162},
+        {kit::DeviceProfile::pad(), Place::root, (1024 - 66) / 2.0},
+        {kit::DeviceProfile::desktop(2), Place::root, (800 - 66) / 2.0},
+        // The desktop's menu shows the grids in a 600-point sheet.
+        {kit::DeviceProfile::desktop(2), Place::presented, (600 - 66) / 2.0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.place == Place::root ? "root" : "presented");
         kit::Harness harness(c.profile);
-        ShownGrid<SavedCoursesViewController> shown(harness);
+        ShownGrid<SavedCoursesViewController> shown(harness, c.place);
         shown.showNames({"A", "B", "C"});
         kit::Rect first = shown.tile(0)->frame(), second = shown.tile(1)->frame(), third = shown.tile(2)->frame();
         EXPECT_EQ(first.size, (kit::Size{c.side, c.side})) << c.profile.name;

@@ -13,14 +13,22 @@
 
 namespace tarvel::testing {
 
-// A project screen shown in a navigation controller of the harness's key window.
+// A project screen in a navigation controller of its own: the harness's key window's root, or presented
+// over a plain root, as the desktop's menu shows it.
 template <class Screen>
 struct ShownGrid {
-    explicit ShownGrid(kit::Harness& harness) : harness(harness)
+    enum class Place { root, presented };
+
+    explicit ShownGrid(kit::Harness& harness, Place place = Place::root) : harness(harness)
     {
         screen = std::make_shared<Screen>();
         navigation = std::make_shared<kit::NavigationController>(screen);
-        window = harness.makeWindow(navigation);
+        if (place == Place::root) {
+            window = harness.makeWindow(navigation);
+        } else {
+            window = harness.makeWindow();
+            window->rootViewController()->present(navigation, false);
+        }
         harness.advance(0.5);
     }
 
