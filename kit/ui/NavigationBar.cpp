@@ -95,8 +95,18 @@ void NavigationBar::setScrollEdgeAppearance(std::optional<NavigationBarAppearanc
     applyAppearance();
 }
 
+void NavigationBar::setContentAtScrollEdge(bool atEdge)
+{
+    if (atEdge == contentAtScrollEdge_)
+        return;
+    contentAtScrollEdge_ = atEdge;
+    applyAppearance();
+}
+
 NavigationBarAppearance NavigationBar::effectiveAppearance() const
 {
+    if (!contentAtScrollEdge_)
+        return standard_;
     if (scrollEdge_)
         return *scrollEdge_;
     NavigationBarAppearance edge = standard_;

@@ -37,9 +37,12 @@ public:
     void setScrollEdgeAppearance(std::optional<NavigationBarAppearance> appearance);
     const std::optional<NavigationBarAppearance>& compactAppearance() const { return compact_; }
     void setCompactAppearance(std::optional<NavigationBarAppearance> appearance) { compact_ = std::move(appearance); }
-    // The content lies at the edge it scrolls from (there is no scrolled content), so the scroll-edge
-    // appearance shows; without one, the standard appearance with no background.
+    // While the top screen's content rests at the edge it scrolls from, the scroll-edge appearance shows
+    // (without one, the standard appearance with no background); once content scrolls under the bar, the
+    // standard appearance. The navigation controller tells the bar which it is.
     NavigationBarAppearance effectiveAppearance() const;
+    bool isContentAtScrollEdge() const { return contentAtScrollEdge_; }
+    void setContentAtScrollEdge(bool atEdge);
 
     // What the navigation controller shows: the top item, the back button's title when there is a
     // screen to go back to, and whether the title is large.
@@ -82,6 +85,7 @@ private:
     bool translucent_ = true;
     NavigationBarAppearance standard_;
     std::optional<NavigationBarAppearance> scrollEdge_;
+    bool contentAtScrollEdge_ = true;
     std::optional<NavigationBarAppearance> compact_;
     double statusArea_ = 0;
     double rowHeight_ = defaultRowHeight;

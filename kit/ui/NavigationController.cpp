@@ -3,6 +3,7 @@
 #include "kit/foundation/Assert.h"
 #include "kit/ui/Presentation.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
@@ -155,8 +156,38 @@ void NavigationController::updateBar()
         backTitle = previous.backButtonTitle().value_or(previous.title().empty() ? "Back" : previous.title());
     }
     bar_->show(top ? &top->navigationItem() : nullptr, backTitle, top && showsLargeTitle(*top));
+    updateScrollEdge();
     if (isViewLoaded())
         view()->setNeedsLayout();
+}
+
+ScrollView* NavigationController::contentScrollView() const
+{
+    ViewController* top = topViewController();
+    View* root = top ? top->viewIfLoaded().get() : nullptr;
+    if (!root)
+        return nullptr;
+    if (auto* scrolling = dynamic_cast<ScrollView*>(root))
+        return scrolling;
+    for (const auto& subview : root->subviews()) {
+        if (auto* scrolling = dynamic_cast<ScrollView*>(subview.get()))
+            return scrolling;
+    }
+    return nullptr;
+}
+
+void NavigationController::contentScrollViewDidScroll(const ScrollView& scrollView)
+{
+    if (&scrollView == contentScrollView())
+        updateScrollEdge();
+}
+
+void NavigationController::updateScrollEdge()
+{
+    // Within half a point of the top counts as resting there, as offsets are not always whole.
+    const ScrollView* scrolling = contentScrollView();
+    bar_->setContentAtScrollEdge(!scrolling ||
+                                 scrolling->contentOffset().y <= scrolling->minimumContentOffset().y + 0.5);
 }
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated)
@@ -293,6 +324,7 @@ void NavigationController::finishTransition(const std::shared_ptr<ViewController
     }
     for (const auto& gone : leaving)
         gone->removeFromParent();
+    updateScrollEdge();
     if (auto d = delegate())
         d->navigationControllerDidShow(*this, *to, animated);
 }

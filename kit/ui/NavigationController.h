@@ -10,6 +10,7 @@
 namespace kit {
 
 class NavigationController;
+class ScrollView;
 
 class NavigationControllerDelegate {
 public:
@@ -37,6 +38,11 @@ public:
     ViewController* visibleViewController() const;
 
     NavigationBar& navigationBar();
+    // The scroll view of the top screen the bar follows: the screen's view, or the first of its subviews,
+    // that scrolls; none when neither does.
+    ScrollView* contentScrollView() const;
+    // Told by a scroll view whose offset moved, so the bar can follow its content.
+    void contentScrollViewDidScroll(const ScrollView& scrollView);
     bool isNavigationBarHidden() const { return barHidden_; }
     void setNavigationBarHidden(bool hidden, bool animated);
 
@@ -65,6 +71,7 @@ private:
     void finishTransition(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
                           bool animated, const std::vector<std::shared_ptr<ViewController>>& leaving);
     void updateBar();
+    void updateScrollEdge();
     bool showsLargeTitle(const ViewController& controller) const;
     void install(const std::shared_ptr<ViewController>& controller);
 

@@ -4,6 +4,7 @@
 #include "kit/foundation/Timer.h"
 #include "kit/graphics/Animation.h"
 #include "kit/ui/Control.h"
+#include "kit/ui/NavigationController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,6 +165,16 @@ void ScrollView::applyContentOffset(Point offset)
     b.origin = offset;
     setBounds(b);
     contentOffsetDidChange();
+    tellNavigationController();
+}
+
+void ScrollView::tellNavigationController() const
+{
+    ViewController* owner = viewController();
+    for (auto above = superview(); !owner && above; above = above->superview())
+        owner = above->viewController();
+    if (NavigationController* navigation = owner ? owner->navigationController() : nullptr)
+        navigation->contentScrollViewDidScroll(*this);
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated)

@@ -79,6 +79,8 @@ private:
     bool mayBeginScrolling(const Touch& touch);
     void panned();
     void applyContentOffset(Point offset);
+    // The navigation bar over this content follows whether it rests at its top.
+    void tellNavigationController() const;
     void insetsChanged();
     void stopScrollAnimation();
     Point clampedOffset(Point offset) const;

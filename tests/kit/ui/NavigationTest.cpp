@@ -4,6 +4,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/StackView.h"
 #include "kit/ui/ImageView.h"
 
@@ -187,3 +188,48 @@ TEST_F(NavigationTest, TitleViewsAreCentredAndAppearancesColourTheTitles)
 }
 
 } // namespace
+
+// A screen whose view holds a list taller than itself, as a grid of tiles or a table does.
+class ListScreen : public ViewController {
+public:
+    void viewDidLoad() override
+    {
+        list = std::make_shared<ScrollView>(view()->bounds());
+        list->setContentSize({view()->bounds().width(), 3000});
+        view()->addSubview(list);
+    }
+    std::shared_ptr<ScrollView> list;
+};
+
+TEST(NavigationBarScrollEdgeTest, TheBarTakesItsStandardLookOnlyWhileContentScrollsUnderIt)
+{
+    Harness harness{DeviceProfile::phone()};
+    auto list = std::make_shared<ListScreen>();
+    auto navigation = std::make_shared<NavigationController>(list);
+    auto window = harness.makeWindow(navigation);
+    NavigationBar& bar = navigation->navigationBar();
+    NavigationBarAppearance standard;
+    standard.backgroundColor = Color::systemRed();
+    NavigationBarAppearance edge;
+    edge.configureWithTransparentBackground();
+    bar.setStandardAppearance(standard);
+    bar.setScrollEdgeAppearance(edge);
+    harness.advance(0.5);
+    ASSERT_EQ(navigation->contentScrollView(), list->list.get());
+
+    ScrollView& scroll = *list->list;
+    Point top = scroll.minimumContentOffset();
+    EXPECT_EQ(bar.effectiveAppearance(), edge);
+    scroll.setContentOffset({top.x, top.y + 40});
+    EXPECT_EQ(bar.effectiveAppearance(), standard);
+    scroll.setContentOffset({top.x, top.y + 0.25}); // within half a point of the top rests there
+    EXPECT_EQ(bar.effectiveAppearance(), edge);
+
+    // A screen with nothing to scroll shows the edge look, whatever the screen below left behind.
+    scroll.setContentOffset({top.x, top.y + 400});
+    navigation->pushViewController(std::make_shared<ViewController>(), false);
+    EXPECT_EQ(navigation->contentScrollView(), nullptr);
+    EXPECT_EQ(bar.effectiveAppearance(), edge);
+    navigation->popViewController(false);
+    EXPECT_EQ(bar.effectiveAppearance(), standard);
+}
