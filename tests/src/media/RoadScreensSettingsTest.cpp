@@ -8,6 +8,7 @@
 #include "src/ui/DefaultsKeys.h"
 #include "tests/src/export/ResultScreenTestSupport.h"
 #include "tests/src/scorecard/EditorTestSupport.h"
+#include "tests/src/settings/SettingsTestSupport.h"
 #include "tests/src/timing/TimingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +18,6 @@ using kit::testing::Fixture;
 using kit::testing::MediaFixtures;
 
 namespace {
-
-// The settings list the gear of the screen on top opened, or null.
-tarvel::SettingsViewController* settingsOpenedByTheGear(Harness& harness, ViewController& screen)
-{
-    auto& navigation = *screen.navigationController();
-    View* gear = navigation.navigationBar().viewForItem(*screen.navigationItem().rightBarButtonItem());
-    if (!gear)
-        return nullptr;
-    harness.tap(*gear);
-    harness.advance(1);
-    auto* sheet = dynamic_cast<NavigationController*>(harness.topViewController());
-    if (!sheet || sheet->presentingViewController() != &navigation)
-        return nullptr;
-    return dynamic_cast<tarvel::SettingsViewController*>(sheet->topViewController());
-}
 
 // Each screen of the road, pushed over the one before as the road brings it in.
 std::shared_ptr<ViewController> pushRoadScreen(Harness& harness, int position)
@@ -79,7 +65,10 @@ TEST(RoadScreensSettingsTest, EachScreenTakesTheStoredAppearanceAndItsGearOpensT
         screen->viewDidAppear(false);
         EXPECT_EQ(window.overrideUserInterfaceStyle(), InterfaceStyle::light);
 
-        auto* settings = settingsOpenedByTheGear(harness, *screen);
+        auto* sheet = tarvel::testing::tapGear(harness, *screen);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->presentingViewController(), screen->navigationController());
+        auto* settings = tarvel::testing::settingsIn(sheet);
         ASSERT_NE(settings, nullptr);
         EXPECT_EQ(settings->navigationItem().title(), "Settings");
         settings->navigationController()->dismiss(false);
