@@ -24,6 +24,8 @@
 
 namespace {
 
+using tarvel::bench::numbers;
+
 struct Arguments {
     std::string input;
     std::string output;
@@ -56,7 +58,7 @@ Arguments parse(int argc, char** argv)
                 usage("--overlay takes IMAGE@SECONDS");
             arguments.overlays.emplace_back(value.substr(0, at), std::atof(value.c_str() + at + 1));
         } else if (option == "--fractions") {
-            auto f = tarvel::bench::numbers(value, ',');
+            auto f = numbers(value, ',');
             if (!f || f->size() != 4)
                 usage("--fractions takes fx,fy,fw,fh");
             arguments.box = {(*f)[0], (*f)[1], (*f)[2], (*f)[3]};

@@ -25,6 +25,8 @@
 
 namespace {
 
+using tarvel::bench::numbers;
+
 std::atomic<bool> interrupted = false;
 
 void interrupt(int)
@@ -84,25 +86,25 @@ Arguments parse(int argc, char** argv)
         } else if (option == "--render") {
             const std::string problem = "--render takes WxH, whole pixels from 1 to "
                                         + std::to_string(int(kit::exporting::maximumRenderSide));
-            auto size = tarvel::bench::numbers(value, 'x');
+            auto size = numbers(value, 'x');
             if (!size || size->size() != 2)
                 usage(problem);
             arguments.width = wholeNumber((*size)[0], 1, kit::exporting::maximumRenderSide, problem);
             arguments.height = wholeNumber((*size)[1], 1, kit::exporting::maximumRenderSide, problem);
         } else if (option == "--fps") {
             const std::string problem = "--fps takes a whole number of frames per second";
-            auto fps = tarvel::bench::numbers(value, ',');
+            auto fps = numbers(value, ',');
             if (!fps || fps->size() != 1)
                 usage(problem);
             arguments.fps = wholeNumber(fps->front(), 1, maximumFps, problem);
         } else if (option == "--fractions") {
-            auto f = tarvel::bench::numbers(value, ',');
+            auto f = numbers(value, ',');
             if (!f || f->size() != 4)
                 usage("--fractions takes fx,fy,fw,fh");
             arguments.fractions = {(*f)[0], (*f)[1], (*f)[2], (*f)[3]};
         } else if (option == "--overlay") {
             auto at = value.rfind('@');
-            auto seconds = at == std::string::npos ? std::nullopt : tarvel::bench::numbers(value.substr(at + 1), ',');
+            auto seconds = at == std::string::npos ? std::nullopt : numbers(value.substr(at + 1), ',');
             if (!seconds || seconds->size() != 1)
                 usage("--overlay takes IMAGE@SECONDS");
             arguments.overlays.push_back({value.substr(0, at), seconds->front()});

@@ -41,7 +41,6 @@ public:
     // (without one, the standard appearance with no background); once content scrolls under the bar, the
     // standard appearance. The navigation controller tells the bar which it is.
     NavigationBarAppearance effectiveAppearance() const;
-    bool isContentAtScrollEdge() const { return contentAtScrollEdge_; }
     void setContentAtScrollEdge(bool atEdge);
 
     // What the navigation controller shows: the top item, the back button's title when there is a

@@ -182,8 +182,6 @@ TEST(PresentationDesktopTest, AnAutomaticPresentationIsACentredFormOnTheDesktop)
     EXPECT_EQ(harness.frameInWindow(*form->view()), (Rect{100, 100, 600, 800}));
 }
 
-} // namespace
-
 // A screen that sizes its contents once, when its view loads, as grids of tiles do.
 class SizedAtLoad : public ViewController {
 public:
@@ -218,3 +216,5 @@ TEST(PresentationDesktopTest, APresentedScreenLoadsItsViewAtTheSizeItIsShownAt)
         EXPECT_EQ(screen->sizeAtLoad, c.shown);
     }
 }
+
+} // namespace
