@@ -16,6 +16,7 @@
 #include "tests/src/export/ResultScreenTestSupport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -128,7 +129,11 @@ int main(int argc, char** argv)
     auto screen = tarvel::testing::showResultScreen(harness, inputs);
     placeOverlay(*screen, arguments.box, frames.front().size());
 
+    // From the export button's tap to the toast: the golfer's wait, without starting the program or opening the
+    // screen.
+    const auto tapped = std::chrono::steady_clock::now();
     auto outcome = tarvel::testing::exportFromResultScreen(harness, *screen, resolution, 3600);
+    const double exportSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tapped).count();
     if (!outcome.ended || outcome.newFiles.size() != 1 || !harness.findViewWithText("Video saved to library")) {
         for (const auto& line : harness.consoleLines())
             std::fprintf(stderr, "%s\n", line.c_str());
@@ -145,5 +150,6 @@ int main(int argc, char** argv)
         }
     }
     std::printf("Saved to the library and moved to %s\n", arguments.output.c_str());
+    std::printf("The export took %.3f s\n", exportSeconds);
     return 0;
 }

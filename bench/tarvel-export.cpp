@@ -163,8 +163,14 @@ int main(int argc, char** argv)
     std::mutex mutex;
     std::condition_variable done;
     std::optional<kit::Result<kit::URL>> outcome;
+    // The export's own time, from its start to its movie, without starting this program, reading the input's
+    // tracks or loading the overlay images: what a golfer waits for after the tap, and what the encoder floor
+    // is measured against (it too times its encoding only).
+    const auto started = std::chrono::steady_clock::now();
+    double exportSeconds = 0;
     tarvel::startOverlayExport(session.value(), [&](kit::Result<kit::URL> result) {
         std::lock_guard lock(mutex);
+        exportSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         outcome = std::move(result);
         done.notify_all();
     });
@@ -189,5 +195,6 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("\rExporting... 100%%\n");
+    std::printf("The export took %.3f s\n", exportSeconds);
     return 0;
 }
