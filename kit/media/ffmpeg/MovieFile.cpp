@@ -90,7 +90,21 @@ int MovieFile::writeBytes(void* opaque, uint8_t* bytes, int size)
         bytes += written;
         remaining -= static_cast<int>(written);
     }
+    self->startWriteBackAfter(size);
     return size;
+}
+
+// The movie is synced to disk before it takes its name. Handing what is written to the disk as the export
+// goes leaves that last sync only the movie's end to wait for. It is only a hint: where the file system
+// does not take it, the last sync does it all.
+void MovieFile::startWriteBackAfter(int bytes)
+{
+    constexpr int64_t writeBackStep = 8 << 20;
+    unsyncedBytes_ += bytes;
+    if (unsyncedBytes_ < writeBackStep)
+        return;
+    unsyncedBytes_ = 0;
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 int64_t MovieFile::seekTo(void* opaque, int64_t offset, int whence)

@@ -44,11 +44,13 @@ private:
     Result<void> closeFile();
     static int writeBytes(void* opaque, uint8_t* bytes, int size);
     static int64_t seekTo(void* opaque, int64_t offset, int whence);
+    void startWriteBackAfter(int bytes);
 
     std::string destinationPath_;
     std::string temporaryPath_;
     int fd_ = -1;
     int writeErrno_ = 0;
+    int64_t unsyncedBytes_ = 0; // written since the disk was last asked to take them
     AVFormatContext* container_ = nullptr;
     AVIOContext* io_ = nullptr;
     bool started_ = false;
