@@ -26,11 +26,10 @@ int aacSampleRate(int rate)
 Result<std::unique_ptr<SoundTrackWriter>> SoundTrackWriter::create(const ExportPlan::Source& source, MovieFile& file)
 {
     std::unique_ptr<SoundTrackWriter> writer(new SoundTrackWriter(source, file));
-    auto demuxer = Demuxer::open(source.path);
+    auto demuxer = Demuxer::openStream(source.path, source.streamIndex);
     if (!demuxer)
         return demuxer.error();
     writer->demuxer_ = std::move(demuxer).value();
-    writer->demuxer_->selectStreams({source.streamIndex});
     AVStream* stream = writer->demuxer_->stream(source.streamIndex);
     if (stream->codecpar->codec_id == AV_CODEC_ID_AAC) {
         auto added = file.addStream(stream->codecpar, stream->time_base);

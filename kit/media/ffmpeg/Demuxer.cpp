@@ -36,6 +36,18 @@ Result<std::unique_ptr<Demuxer>> Demuxer::open(const std::string& path)
     return std::unique_ptr<Demuxer>(new Demuxer(std::move(input).value()));
 }
 
+Result<std::unique_ptr<Demuxer>> Demuxer::openStream(const std::string& path, int streamIndex)
+{
+    auto input = InputFormat::open(path, streamIndex);
+    if (!input)
+        return input.error();
+    std::unique_ptr<Demuxer> demuxer(new Demuxer(std::move(input).value()));
+    if (streamIndex < 0 || streamIndex >= demuxer->streamCount())
+        return mediaError(MediaErrorCode::invalidArgument, "The movie has no such track");
+    demuxer->selectStreams({streamIndex});
+    return demuxer;
+}
+
 int Demuxer::streamCount() const
 {
     return static_cast<int>(format()->nb_streams);

@@ -25,6 +25,9 @@ namespace kit::ffmpeg {
 class Demuxer {
 public:
     static Result<std::unique_ptr<Demuxer>> open(const std::string& path);
+    // For reading one stream only, which alone is probed: a reader of the sound need not decode a picture
+    // to learn its format.
+    static Result<std::unique_ptr<Demuxer>> openStream(const std::string& path, int streamIndex);
 
     AVFormatContext* format() const { return input_->get(); }
     int streamCount() const;

@@ -39,7 +39,7 @@ void quietLogs()
 
 } // namespace
 
-Result<std::unique_ptr<InputFormat>> InputFormat::open(const std::string& path)
+Result<std::unique_ptr<InputFormat>> InputFormat::open(const std::string& path, int onlyStream)
 {
     quietLogs();
     std::unique_ptr<InputFormat> input(new InputFormat);
@@ -57,6 +57,10 @@ Result<std::unique_ptr<InputFormat>> InputFormat::open(const std::string& path)
     if (status < 0) // avformat_open_input frees the context on failure
         return errorFromAVError(status, MediaStep::reading, "Could not open the movie");
     input->context_ = context;
+    if (onlyStream >= 0)
+        for (unsigned i = 0; i < context->nb_streams; ++i)
+            if (static_cast<int>(i) != onlyStream)
+                context->streams[i]->discard = AVDISCARD_ALL;
     input->armDeadline();
     status = avformat_find_stream_info(context, nullptr);
     if (status < 0)

@@ -16,7 +16,8 @@ namespace kit::ffmpeg {
 // any thread ends a blocking read with a cancellation error.
 class InputFormat {
 public:
-    static Result<std::unique_ptr<InputFormat>> open(const std::string& path);
+    // With `onlyStream`, that stream alone is probed and read; the others are discarded from the start.
+    static Result<std::unique_ptr<InputFormat>> open(const std::string& path, int onlyStream = -1);
     ~InputFormat();
     InputFormat(const InputFormat&) = delete;
     InputFormat& operator=(const InputFormat&) = delete;
