@@ -145,7 +145,14 @@ Result<void> ExportPipeline::prepareDecoding()
 
     // A few decoding threads keep ahead of x264; each more holds another picture in memory, and with
     // two processors one decodes faster than x264 takes the pictures.
-    auto decoder = VideoDecoder::open(plan_.video.path, {std::clamp(activeProcessorCount() / 2, 1, 4)});
+    VideoDecoder::Options decoding;
+    decoding.threads = std::clamp(activeProcessorCount() / 2, 1, 4);
+    // The pictures in flight before the first comes out, one per thread and two for the stream's
+    // reordering, are made while the movie is probed.
+    decoding.warmedPictures = decoding.threads + 2;
+    decoding.pictureWidth = static_cast<int>(plan_.naturalSize.width);
+    decoding.pictureHeight = static_cast<int>(plan_.naturalSize.height);
+    auto decoder = VideoDecoder::open(plan_.video.path, decoding);
     if (!decoder)
         return decoder.error();
     decoder_ = std::move(decoder).value();
@@ -256,6 +263,9 @@ Result<void> ExportPipeline::compositeFrames()
         return outputPictures_.push(std::move(output));
     };
 
+    // Drawn while the decoder works on its first picture, which then only has the overlay laid on it.
+    if (overlay)
+        overlay->prepare(0);
     std::optional<SourcePicture> shown;
     std::optional<SourcePicture> next = sourcePictures_.pop();
     for (int64_t index = 0; index < outputFrames_ && !stopped(); ++index) {

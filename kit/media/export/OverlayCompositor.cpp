@@ -141,18 +141,29 @@ void OverlayCompositor::redraw(double time, PixelRect region)
                                  region.height, region.x, region.y);
 }
 
+void OverlayCompositor::drawIfChanged(double time)
+{
+    if (drawn_ && !animated_)
+        return;
+    Presentation presentation = presentationAt(time, layers_);
+    if (!drawn_ || !samePresentation(presentation, presentation_)) {
+        redraw(time, regionAt(time, layers_));
+        presentation_ = std::move(presentation);
+        drawn_ = true;
+    }
+}
+
+void OverlayCompositor::prepare(double time)
+{
+    if (!layers_.empty())
+        drawIfChanged(time);
+}
+
 void OverlayCompositor::composite(double time, AVFrame* output)
 {
     if (layers_.empty())
         return;
-    if (!drawn_ || animated_) {
-        Presentation presentation = presentationAt(time, layers_);
-        if (!drawn_ || !samePresentation(presentation, presentation_)) {
-            redraw(time, regionAt(time, layers_));
-            presentation_ = std::move(presentation);
-            drawn_ = true;
-        }
-    }
+    drawIfChanged(time);
     if (patch_.isEmpty())
         return;
     pixels::PlaneSet planes{{output->data[0], output->data[1], output->data[2]},

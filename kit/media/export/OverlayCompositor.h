@@ -28,6 +28,9 @@ public:
                       int renderHeight, BandWorkers* bands = nullptr);
 
     void composite(double time, AVFrame* output);
+    // Draws the overlay as it is at `time` now, so that the frame of that time only lays it over: the
+    // export draws the first one while the decoder is still busy with its first picture.
+    void prepare(double time);
 
     // How often the overlay was drawn anew; for tests.
     int drawCount() const { return drawCount_; }
@@ -42,6 +45,7 @@ private:
     };
     PixelRect regionAt(double time, const std::vector<const Layer*>& layers) const;
     void redraw(double time, PixelRect region);
+    void drawIfChanged(double time);
 
     std::shared_ptr<Layer> parentLayer_;
     std::shared_ptr<Layer> videoLayer_;

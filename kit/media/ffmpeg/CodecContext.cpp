@@ -1,5 +1,7 @@
 #include "kit/media/ffmpeg/CodecContext.h"
 
+#include "kit/media/ffmpeg/PicturePool.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 }
@@ -38,6 +40,11 @@ Result<std::unique_ptr<CodecContext>> CodecContext::openDecoder(const AVCodecPar
         return errorFromAVError(status, MediaStep::decoding, "Could not configure the decoder");
     raw->thread_count = threadCount(options.threads);
     raw->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    if (options.pictures) {
+        context->pictures_ = std::move(options.pictures);
+        raw->opaque = context->pictures_.get();
+        raw->get_buffer2 = PicturePool::getBuffer;
+    }
     status = avcodec_open2(raw, codec, nullptr);
     if (status < 0)
         return errorFromAVError(status, MediaStep::decoding, "Could not open the decoder");

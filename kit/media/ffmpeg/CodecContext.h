@@ -12,11 +12,15 @@ struct AVFrame;
 
 namespace kit::ffmpeg {
 
+class PicturePool;
+
 // Owns an AVCodecContext and speaks its send/receive protocol.
 class CodecContext {
 public:
     struct DecoderOptions {
         int threads = 0; // 0: as many as useful, capped
+        // Where the pictures' memory comes from; none: FFmpeg's own allocator.
+        std::shared_ptr<PicturePool> pictures;
     };
     static Result<std::unique_ptr<CodecContext>> openDecoder(const AVCodecParameters& parameters,
                                                              DecoderOptions options);
@@ -39,6 +43,7 @@ public:
 private:
     explicit CodecContext(AVCodecContext* context) : context_(context) {}
     AVCodecContext* context_;
+    std::shared_ptr<PicturePool> pictures_; // outlives the context, whose threads take from it
 };
 
 } // namespace kit::ffmpeg

@@ -1,5 +1,7 @@
 #include "kit/media/ffmpeg/VideoDecoder.h"
 
+#include "kit/foundation/ProcessInfo.h"
+#include "kit/media/ffmpeg/PicturePool.h"
 #include "kit/media/ffmpeg/TimeConversion.h"
 
 extern "C" {
@@ -8,6 +10,7 @@ extern "C" {
 }
 
 #include <limits>
+#include <thread>
 
 namespace kit::ffmpeg {
 
@@ -31,7 +34,17 @@ int64_t lowerBound(const MediaTime& time, const StreamClock& clock)
 
 Result<std::unique_ptr<VideoDecoder>> VideoDecoder::open(const std::string& path, Options options)
 {
+    std::shared_ptr<PicturePool> pictures;
+    std::thread warming;
+    if (options.warmedPictures > 0 && options.pictureWidth > 0 && options.pictureHeight > 0) {
+        pictures = std::make_shared<PicturePool>(options.pictureWidth, options.pictureHeight);
+        warming = std::thread([&pictures, count = options.warmedPictures] {
+            pictures->warm(count, activeProcessorCount());
+        });
+    }
     auto demuxer = Demuxer::open(path);
+    if (warming.joinable())
+        warming.join();
     if (!demuxer)
         return demuxer.error();
     std::vector<int> video = demuxer.value()->streams(MediaType::video);
@@ -39,7 +52,7 @@ Result<std::unique_ptr<VideoDecoder>> VideoDecoder::open(const std::string& path
         return mediaError(MediaErrorCode::noVideoTrack, "The movie has no video track");
     demuxer.value()->selectStreams({video.front()});
     AVStream* stream = demuxer.value()->stream(video.front());
-    auto codec = CodecContext::openDecoder(*stream->codecpar, {options.threads});
+    auto codec = CodecContext::openDecoder(*stream->codecpar, {options.threads, std::move(pictures)});
     if (!codec)
         return codec.error();
     return std::unique_ptr<VideoDecoder>(

@@ -41,6 +41,11 @@ class VideoDecoder {
 public:
     struct Options {
         int threads = 0;
+        // Pictures of the stored size made ahead, while the movie is probed (see PicturePool); for a
+        // decoder that will decode many pictures from its start.
+        int warmedPictures = 0;
+        int pictureWidth = 0;
+        int pictureHeight = 0;
     };
     static Result<std::unique_ptr<VideoDecoder>> open(const std::string& path, Options options);
     static Result<std::unique_ptr<VideoDecoder>> open(const std::string& path) { return open(path, Options{}); }
