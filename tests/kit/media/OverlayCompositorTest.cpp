@@ -46,6 +46,9 @@ TEST(OverlayCompositorTest, DrawsOncePerChangeOfContentsAndInTheMovieGeometry)
     AnimationTool::postProcessingAsVideoLayer(video, parent);
 
     OverlayCompositor compositor(parent, video, 64, 64);
+    // Drawn ahead, as the export does while the first picture is decoded: the first frame uses that drawing.
+    compositor.prepare(0);
+    EXPECT_EQ(compositor.drawCount(), 1);
     ffmpeg::Frame frame = blankFrame(64);
     ASSERT_TRUE(frame->data[0]);
     std::string seen;
