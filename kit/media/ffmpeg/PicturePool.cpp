@@ -81,8 +81,9 @@ AVBufferRef* makeBuffer(void* opaque, size_t size)
 
 PicturePool::PicturePool(int width, int height)
 {
-    // Before the decoder is open its own alignment is not known: this is more than any 4:2:0 decoder
-    // asks for (whole 32-line macroblock pairs, two more lines, 64-byte lines).
+    // Before the decoder is open its own alignment is not known: this is what FFmpeg's 4:2:0 decoders ask
+    // for at most (whole 32-line macroblock pairs, two more lines, 64-byte lines). A decoder that wants
+    // more gets its pictures from FFmpeg's own allocator.
     const int lineAlignment[3] = {static_cast<int>(planeAlignment), static_cast<int>(planeAlignment),
                                   static_cast<int>(planeAlignment)};
     int alignedHeight = (height + 31) / 32 * 32 + 2;
