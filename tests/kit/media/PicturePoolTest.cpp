@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kit::ffmpeg {
@@ -21,48 +22,66 @@ namespace {
 using testing::Fixture;
 using testing::MediaFixtures;
 
-// Every sample of every decoded picture, plane by plane, without the line padding.
-std::vector<std::vector<uint8_t>> decodeAll(Fixture fixture, int threads, std::shared_ptr<PicturePool> pictures)
+// A fixture's pictures, from a decoder that takes their memory from `pictures` (none: FFmpeg's own).
+struct PictureReader {
+    std::unique_ptr<Demuxer> demuxer;
+    std::unique_ptr<CodecContext> codec;
+    bool draining = false;
+
+    // The next picture in `frame`; false once the decoder is drained.
+    bool next(Frame& frame)
+    {
+        for (;;) {
+            StreamStatus status = codec->receiveFrame(frame.get()).value();
+            if (status == StreamStatus::ready)
+                return true;
+            if (status == StreamStatus::finished || draining)
+                return false;
+            Packet packet;
+            draining = !demuxer->readPacket(packet).value();
+            EXPECT_TRUE(codec->sendPacket(draining ? nullptr : packet.get()).ok());
+        }
+    }
+};
+
+std::optional<PictureReader> openPictures(Fixture fixture, int threads, std::shared_ptr<PicturePool> pictures)
 {
-    std::vector<std::vector<uint8_t>> decoded;
     auto demuxer = Demuxer::open(MediaFixtures::path(fixture));
     EXPECT_TRUE(demuxer.ok());
     if (!demuxer)
-        return decoded;
+        return std::nullopt;
     int index = demuxer.value()->streams(MediaType::video).front();
     demuxer.value()->selectStreams({index});
     auto codec = CodecContext::openDecoder(*demuxer.value()->stream(index)->codecpar, {threads, std::move(pictures)});
     EXPECT_TRUE(codec.ok());
     if (!codec)
-        return decoded;
+        return std::nullopt;
+    return PictureReader{std::move(demuxer).value(), std::move(codec).value()};
+}
+
+// Every sample of every decoded picture, plane by plane, without the line padding.
+std::vector<std::vector<uint8_t>> decodeAll(Fixture fixture, int threads, std::shared_ptr<PicturePool> pictures)
+{
+    std::vector<std::vector<uint8_t>> decoded;
+    auto reader = openPictures(fixture, threads, std::move(pictures));
     Frame frame;
-    Packet packet;
-    auto receive = [&] {
-        while (codec.value()->receiveFrame(frame.get()).value() == StreamStatus::ready) {
-            std::vector<uint8_t> samples;
-            const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
-            int bytes = format->comp[0].step;
-            for (int plane = 0; plane < 3; ++plane) {
-                int shiftX = plane == 0 ? 0 : format->log2_chroma_w;
-                int shiftY = plane == 0 ? 0 : format->log2_chroma_h;
-                int width = AV_CEIL_RSHIFT(frame->width, shiftX) * bytes;
-                int height = AV_CEIL_RSHIFT(frame->height, shiftY);
-                for (int row = 0; row < height; ++row) {
-                    const uint8_t* line = frame->data[plane] + static_cast<long>(row) * frame->linesize[plane];
-                    samples.insert(samples.end(), line, line + width);
-                }
+    while (reader && reader->next(frame)) {
+        std::vector<uint8_t> samples;
+        const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+        int bytes = format->comp[0].step;
+        for (int plane = 0; plane < 3; ++plane) {
+            int shiftX = plane == 0 ? 0 : format->log2_chroma_w;
+            int shiftY = plane == 0 ? 0 : format->log2_chroma_h;
+            int width = AV_CEIL_RSHIFT(frame->width, shiftX) * bytes;
+            int height = AV_CEIL_RSHIFT(frame->height, shiftY);
+            for (int row = 0; row < height; ++row) {
+                const uint8_t* line = frame->data[plane] + static_cast<long>(row) * frame->linesize[plane];
+                samples.insert(samples.end(), line, line + width);
             }
-            decoded.push_back(std::move(samples));
-            frame.unref();
         }
-    };
-    while (demuxer.value()->readPacket(packet).value()) {
-        EXPECT_TRUE(codec.value()->sendPacket(packet.get()).ok());
-        packet.unref();
-        receive();
+        decoded.push_back(std::move(samples));
+        frame.unref();
     }
-    EXPECT_TRUE(codec.value()->sendPacket(nullptr).ok());
-    receive();
     return decoded;
 }
 
@@ -102,21 +121,9 @@ TEST(PicturePoolTest, PicturesOutliveTheirPoolAndDecoder)
     Frame kept;
     {
         auto pictures = std::make_shared<PicturePool>(320, 180);
-        auto demuxer = Demuxer::open(MediaFixtures::path(Fixture::landscape));
-        ASSERT_TRUE(demuxer.ok());
-        int index = demuxer.value()->streams(MediaType::video).front();
-        demuxer.value()->selectStreams({index});
-        auto codec = CodecContext::openDecoder(*demuxer.value()->stream(index)->codecpar, {1, pictures});
-        ASSERT_TRUE(codec.ok());
-        Packet packet;
-        while (kept.isEmpty() && demuxer.value()->readPacket(packet).value()) {
-            ASSERT_TRUE(codec.value()->sendPacket(packet.get()).ok());
-            packet.unref();
-            Frame frame;
-            if (codec.value()->receiveFrame(frame.get()).value() == StreamStatus::ready)
-                kept = frame.clone();
-        }
-        ASSERT_FALSE(kept.isEmpty());
+        auto reader = openPictures(Fixture::landscape, 1, pictures);
+        ASSERT_TRUE(reader);
+        ASSERT_TRUE(reader->next(kept));
         EXPECT_GE(pictures->madeCount(), 1);
     }
     // The pool and its decoder are gone; the picture's buffer is still whole (the sanitizer build reads it).
