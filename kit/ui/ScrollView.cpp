@@ -171,7 +171,7 @@ void ScrollView::applyContentOffset(Point offset)
 void ScrollView::tellNavigationController() const
 {
     ViewController* owner = viewController();
-    for (auto above = superview(); !owner && above; above = above->superview())
+    for (View* above = superviewPointer(); !owner && above; above = above->superviewPointer())
         owner = above->viewController();
     if (NavigationController* navigation = owner ? owner->navigationController() : nullptr)
         navigation->contentScrollViewDidScroll(*this);
