@@ -48,6 +48,12 @@ private:
     const char* usageLine_;
 };
 
+// The line compare-ffmpeg reads the export's own time from: from its start to its movie.
+inline void printExportTime(double seconds)
+{
+    std::printf("The export took %.3f s\n", seconds);
+}
+
 // The finite numbers `text` holds between separators; none when any part is something else.
 inline std::optional<std::vector<double>> numbers(const std::string& text, char separator)
 {

@@ -150,6 +150,6 @@ int main(int argc, char** argv)
         }
     }
     std::printf("Saved to the library and moved to %s\n", arguments.output.c_str());
-    std::printf("The export took %.3f s\n", exportSeconds);
+    tarvel::bench::printExportTime(exportSeconds);
     return 0;
 }

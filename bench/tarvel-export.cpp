@@ -195,6 +195,6 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("\rExporting... 100%%\n");
-    std::printf("The export took %.3f s\n", exportSeconds);
+    tarvel::bench::printExportTime(exportSeconds);
     return 0;
 }
