@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <list>
 #include <memory>
+#include <optional>
 
 namespace kit {
 
@@ -33,19 +34,102 @@ QString trimmedEnd(QString text)
 // Breaks one paragraph into lines no wider than maxWidth.
 std::vector<QString> wrapParagraph(const QString& paragraph, const QFont& font, double maxWidth)
 {
-    QTextLayout layout(paragraph, font);
-    layout.setTextOption(layoutOption(true));
     std::vector<QString> lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(maxWidth);
-        lines.push_back(trimmedEnd(paragraph.mid(line.textStart(), line.textLength())));
-    }
-    layout.endLayout();
-    if (lines.empty())
-        lines.emplace_back();
+    for (const WrappedLine& line : wrappedLines(paragraph, font, maxWidth))
+        lines.push_back(trimmedEnd(paragraph.mid(line.start, line.length)));
     return lines;
 }
+
+// Laid out whole, a word wider than the line is looked through to its end for every line it is broken into,
+// so one long word costs the square of its length. Laying the paragraph out a window at a time bounds that
+// look to the window. A line is kept only when it ends well before the window's cut: then nothing the cut
+// changed (the last word made shorter, the shaping and break rules of the characters beside the cut) took
+// part in placing its break. Each window begins with the last line kept, laid out again, so that the next
+// line's first letters are shaped with the ones before them (joined scripts change shape at a word's
+// break); both together make every line the one the whole paragraph would give.
+constexpr qsizetype windowMargin = 16;
+constexpr qsizetype smallestWindow = 64;
+
+struct Window {
+    qsizetype from = 0;  // where its layout begins
+    qsizetype start = 0; // where the first line to keep starts
+    qsizetype end = 0;
+};
+
+// Where a window from `start` of about `size` units ends, never between the two halves of a surrogate pair.
+qsizetype windowEnd(const QString& paragraph, qsizetype start, qsizetype size)
+{
+    qsizetype end = std::min(paragraph.size(), start + size);
+    if (end < paragraph.size() && paragraph.at(end).isLowSurrogate())
+        ++end;
+    return end;
+}
+
+// Lays out the window and adds its lines from `start` on that end at least `windowMargin` before the cut
+// (all of them when the window reaches the paragraph's end). Gives the length of the longest line added (0
+// when none was), or nothing when the lines laid out before `start` did not end there.
+std::optional<qsizetype> addWindowLines(std::vector<WrappedLine>& lines, const QString& paragraph,
+                                        const Window& window, const QFont& font, double maxWidth,
+                                        Qt::LayoutDirection direction)
+{
+    const bool reachesEnd = window.end == paragraph.size();
+    QTextLayout layout(paragraph.mid(window.from, window.end - window.from), font);
+    QTextOption option = layoutOption(true);
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    std::optional<qsizetype> longest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(maxWidth);
+        const qsizetype lineStart = window.from + line.textStart();
+        const qsizetype lineEnd = lineStart + line.textLength();
+        if (lineStart < window.start) {
+            if (lineEnd > window.start) {
+                longest.reset();
+                break;
+            }
+            continue;
+        }
+        if (!reachesEnd && (line.textLength() == 0 || lineEnd > window.end - windowMargin))
+            break;
+        lines.push_back({lineStart, line.textLength(), line.naturalTextWidth()});
+        longest = std::max<qsizetype>(*longest, std::max<qsizetype>(line.textLength(), 1));
+    }
+    layout.endLayout();
+    return longest;
+}
+
+} // namespace
+
+std::vector<WrappedLine> wrappedLines(const QString& paragraph, const QFont& font, double maxWidth)
+{
+    std::vector<WrappedLine> lines;
+    Window window;
+    qsizetype size = smallestWindow;
+    // The paragraph's direction, which a window's own first letters could tell otherwise.
+    const Qt::LayoutDirection direction = paragraph.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    while (window.start < paragraph.size()) {
+        window.end = windowEnd(paragraph, window.start, size);
+        const auto longest = addWindowLines(lines, paragraph, window, font, maxWidth, direction);
+        if (!longest) {
+            window.from = window.start; // the line before broke otherwise: this window goes without its context
+            continue;
+        }
+        if (window.end == paragraph.size())
+            break;
+        // A window that kept no line was too short for one; else it holds a few lines like those it kept.
+        size = *longest == 0 ? size * 2 : std::max(smallestWindow, 4 * *longest + windowMargin);
+        if (!lines.empty()) {
+            window.from = lines.back().start;
+            window.start = lines.back().start + lines.back().length;
+        }
+    }
+    if (lines.empty())
+        lines.push_back({});
+    return lines;
+}
+
+namespace {
 
 std::vector<int> graphemeEnds(const QString& text)
 {
@@ -64,7 +148,14 @@ QString truncatedTail(const QString& text, const Font& font, double maxWidth)
     auto fits = [&](int count) {
         return singleLineWidth(trimmedEnd(text.left(ends[count - 1])) + ellipsis, font) <= maxWidth;
     };
-    int low = 0, high = static_cast<int>(ends.size()); // the longest prefix (in graphemes) that fits
+    // The longest prefix (in graphemes) that fits; prefixes twice as long each time bound it first, so that
+    // a long text costs what its shown part costs, not a shaping of the whole text at every step.
+    const int count = static_cast<int>(ends.size());
+    int low = 0, high = 1;
+    while (high < count && fits(high)) {
+        low = high;
+        high = std::min(count, 2 * high);
+    }
     while (low < high) {
         int mid = (low + high + 1) / 2;
         if (fits(mid))

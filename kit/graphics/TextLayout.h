@@ -24,6 +24,18 @@ inline QString toQString(std::string_view text)
 
 // How every line of kit's text is laid out: design metrics, wrapping at words (or anywhere) when it wraps.
 QTextOption layoutOption(bool wraps);
+
+// One line of a wrapped paragraph: where it starts and how many UTF-16 units it holds (its trailing spaces
+// too), and its natural width.
+struct WrappedLine {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    double width = 0;
+};
+// The lines a paragraph (text without "\n") wraps into at `maxWidth` (> 0), broken where laying it out whole
+// with `layoutOption(true)` breaks it, in time linear in its length whatever the width; an empty paragraph
+// has one empty line.
+std::vector<WrappedLine> wrappedLines(const QString& paragraph, const QFont& font, double maxWidth);
 // `text` laid out as one line, without wrapping: its line, when it has one, is line 0.
 std::unique_ptr<QTextLayout> singleLineLayout(const QString& text, const QFont& font);
 double singleLineWidth(const QString& text, const Font& font);

@@ -25,16 +25,11 @@ void addParagraph(std::vector<EditLine>& lines, const QString& paragraph, std::s
                          utf8(paragraph)});
         return;
     }
-    QTextLayout layout(paragraph, font.qfont());
-    layout.setTextOption(layoutOption(true));
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(maxWidth);
-        QString part = paragraph.mid(line.textStart(), line.textLength());
-        lines.push_back({start + static_cast<std::size_t>(line.textStart()), static_cast<std::size_t>(part.size()),
-                         line.naturalTextWidth(), utf8(part)});
+    for (const WrappedLine& line : wrappedLines(paragraph, font.qfont(), maxWidth)) {
+        QString part = paragraph.mid(line.start, line.length);
+        lines.push_back({start + static_cast<std::size_t>(line.start), static_cast<std::size_t>(part.size()), line.width,
+                         utf8(part)});
     }
-    layout.endLayout();
 }
 
 } // namespace

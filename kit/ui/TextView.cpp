@@ -183,8 +183,15 @@ void TextView::draw(QPainter& painter, const RenderContext&) const
     double lineHeight = font_.lineHeight();
     auto lines = detail::editLines(text(), font_, width);
     TextStyle lineStyle{font_, textColor_, alignment_, 1, LineBreakMode::byClipping};
-    for (size_t i = 0; i < lines.size(); ++i) {
+    // Lines outside clipping bounds would not show: a long text draws only the lines that do.
+    const bool clips = clipsToBounds();
+    const size_t first = clips ? static_cast<size_t>(std::clamp(std::floor((b.y() - top) / lineHeight), 0.0,
+                                                                static_cast<double>(lines.size())))
+                               : 0;
+    for (size_t i = first; i < lines.size(); ++i) {
         Rect rect{x, top + lineHeight * static_cast<double>(i), width, lineHeight};
+        if (clips && rect.y() >= b.maxY())
+            break;
         if (editing && selection.length > 0) {
             std::size_t from = std::clamp(selection.location, lines[i].start, lines[i].start + lines[i].length);
             std::size_t to = std::clamp(selection.end(), lines[i].start, lines[i].start + lines[i].length);
