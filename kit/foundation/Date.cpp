@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,28 @@ namespace {
 constexpr std::int64_t microsecondsPerSecond = 1'000'000;
 constexpr std::int64_t microsecondsPerDay = 86'400 * microsecondsPerSecond;
 constexpr double referenceDateUnixSeconds = 978307200;
+
+// The text form has four digits for the year: it carries the years 1 to 9999, to the microsecond.
+constexpr std::int64_t firstDay = std::chrono::sys_days{std::chrono::year{1} / 1 / 1}.time_since_epoch().count();
+constexpr std::int64_t dayAfterLast =
+    std::chrono::sys_days{std::chrono::year{10000} / 1 / 1}.time_since_epoch().count();
+constexpr std::int64_t earliestMicroseconds = firstDay * microsecondsPerDay;
+constexpr std::int64_t latestMicroseconds = dayAfterLast * microsecondsPerDay - 1;
+
+// Microseconds since 1970, held to the range the text form carries: a date beyond it is written as the
+// nearest one it carries, so that whatever is written reads back. A date that is not a number is written as
+// the reference date.
+std::int64_t writableMicroseconds(double timeIntervalSinceReferenceDate)
+{
+    const double unixSeconds = std::isnan(timeIntervalSinceReferenceDate)
+                                   ? referenceDateUnixSeconds
+                                   : timeIntervalSinceReferenceDate + referenceDateUnixSeconds;
+    // Clamped once before rounding, where the bounds are far from the integer's limits, and once after, where
+    // they are exact.
+    const double micros = std::clamp(unixSeconds * double(microsecondsPerSecond), double(earliestMicroseconds) - 1e6,
+                                     double(latestMicroseconds) + 1e6);
+    return std::clamp<std::int64_t>(std::llround(micros), earliestMicroseconds, latestMicroseconds);
+}
 
 std::int64_t floorDivide(std::int64_t value, std::int64_t divisor)
 {
@@ -49,8 +72,7 @@ Date Date::now()
 std::string Date::iso8601String() const
 {
     using namespace std::chrono;
-    const double unixSeconds = timeIntervalSinceReferenceDate + referenceDateUnixSeconds;
-    const auto micros = static_cast<std::int64_t>(std::llround(unixSeconds * double(microsecondsPerSecond)));
+    const std::int64_t micros = writableMicroseconds(timeIntervalSinceReferenceDate);
     const std::int64_t days = floorDivide(micros, microsecondsPerDay);
     std::int64_t rest = micros - days * microsecondsPerDay;
     const year_month_day date{sys_days{std::chrono::days{days}}};
@@ -103,9 +125,13 @@ std::optional<Date> Date::fromISO8601(std::string_view text)
         return std::nullopt;
     const year_month_day date{std::chrono::year{year}, std::chrono::month{unsigned(month)},
         std::chrono::day{unsigned(day)}};
-    if (!date.ok() || hour > 23 || minute > 59 || second > 60)
+    if (!date.ok() || year < 1 || hour > 23 || minute > 59 || second > 60)
         return std::nullopt;
     const auto days = sys_days{date}.time_since_epoch().count();
+    // A leap second reads as the second after it, the next day's first at the day's end; the one at the end
+    // of 9999 would be a day the text form cannot carry back.
+    if (days + 1 == dayAfterLast && hour == 23 && minute == 59 && second == 60)
+        return std::nullopt;
     const double unixSeconds = double(days) * 86400 + hour * 3600 + minute * 60 + second + fraction;
     return Date{unixSeconds - referenceDateUnixSeconds};
 }

@@ -15,8 +15,11 @@ struct Date {
     static Date now();
 
     // "2026-01-01T00:00:00Z"; a fraction of a second is written (to the microsecond) only when there is one.
+    // The form carries the years 1 to 9999: a date outside them is written as the nearest it carries, one
+    // that is not a number as the reference date.
     std::string iso8601String() const;
-    // Reads the form above (UTC, "Z"); anything else gives nothing.
+    // Reads the form above (UTC, "Z") for the years 1 to 9999; a leap second ("23:59:60") reads as the
+    // following second, and is refused at the very end of 9999. Anything else gives nothing.
     static std::optional<Date> fromISO8601(std::string_view text);
 
     friend auto operator<=>(const Date&, const Date&) = default;

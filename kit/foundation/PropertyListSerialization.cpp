@@ -113,4 +113,13 @@ Result<PropertyList> propertyList(std::string_view xml)
     return PropertyListXmlReader(xml).read();
 }
 
+Result<EntriesRead> propertyListLeavingOutUnreadableEntries(std::string_view xml)
+{
+    PropertyListXmlReader reader(xml, PropertyListXmlReader::UnreadableValue::leavesOutItsTopLevelEntry);
+    auto value = reader.read();
+    if (!value)
+        return value.error();
+    return EntriesRead{std::move(value).value(), reader.leftOutEntries()};
+}
+
 } // namespace kit::PropertyListSerialization

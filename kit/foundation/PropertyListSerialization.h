@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kit {
 
@@ -20,6 +21,15 @@ std::string xmlData(const PropertyList& value);
 // Reads a document whose root is any property-list value; malformed input gives an error of the domain
 // "NSCocoaErrorDomain", code 3840.
 Result<PropertyList> propertyList(std::string_view xml);
+
+// A document read as `propertyList` reads it, except that where the root is a dictionary, an entry whose
+// value holds text that cannot be read (a bad number, date or base64) is left out rather than failing the
+// whole document; `leftOutEntries` names each with why.
+struct EntriesRead {
+    PropertyList value;
+    std::vector<std::string> leftOutEntries;
+};
+Result<EntriesRead> propertyListLeavingOutUnreadableEntries(std::string_view xml);
 
 } // namespace PropertyListSerialization
 } // namespace kit

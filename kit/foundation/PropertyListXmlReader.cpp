@@ -47,6 +47,13 @@ void appendUtf8(std::string& out, char32_t code)
     }
 }
 
+// A value's text in a message, cut short when long.
+std::string quoted(std::string_view text)
+{
+    constexpr size_t shown = 64;
+    return "\"" + std::string(text.substr(0, shown)) + (text.size() > shown ? "…\"" : "\"");
+}
+
 std::optional<std::int64_t> parseInteger(std::string_view text)
 {
     text = trimmed(text);
@@ -182,9 +189,19 @@ std::optional<PropertyList> PropertyListXmlReader::readDictionary(const Tag& ope
             fail("key \"" + *key + "\" without a value");
             return std::nullopt;
         }
+        const bool topLevel = depth == 0 && unreadable_ == UnreadableValue::leavesOutItsTopLevelEntry;
+        if (topLevel)
+            readingTopLevelEntry_ = true;
         auto value = readValue(*valueTag, depth + 1);
+        if (topLevel)
+            readingTopLevelEntry_ = false;
         if (!value)
             return std::nullopt;
+        if (topLevel && !entryUnreadable_.empty()) {
+            leftOut_.push_back("\"" + *key + "\": " + entryUnreadable_);
+            entryUnreadable_.clear();
+            continue;
+        }
         dictionary.insert_or_assign(std::move(*key), std::move(*value));
     }
 }
@@ -209,21 +226,34 @@ std::optional<PropertyList> PropertyListXmlReader::readScalar(const Tag& open)
     if (name == "integer") {
         if (auto value = parseInteger(*content))
             return PropertyList(static_cast<long long>(*value));
-        fail("bad integer \"" + *content + "\"");
-    } else if (name == "real") {
+        return unreadableValue("bad integer " + quoted(*content));
+    }
+    if (name == "real") {
         if (auto value = parseReal(*content))
             return PropertyList(*value);
-        fail("bad real \"" + *content + "\"");
-    } else if (name == "date") {
+        return unreadableValue("bad real " + quoted(*content));
+    }
+    if (name == "date") {
         if (auto value = Date::fromISO8601(trimmed(*content)))
             return PropertyList(*value);
-        fail("bad date \"" + *content + "\"");
-    } else {
-        if (auto value = base64Decoded(*content))
-            return PropertyList(std::move(*value));
-        fail("bad base64 data");
+        return unreadableValue("bad date " + quoted(*content));
     }
-    return std::nullopt;
+    if (auto value = base64Decoded(*content))
+        return PropertyList(std::move(*value));
+    return unreadableValue("bad base64 data");
+}
+
+// The rest of the document is well formed, so reading goes on past a top-level entry's value: a stand-in
+// takes its place until the entry is left out.
+std::optional<PropertyList> PropertyListXmlReader::unreadableValue(std::string message)
+{
+    if (!readingTopLevelEntry_) {
+        fail(std::move(message));
+        return std::nullopt;
+    }
+    if (entryUnreadable_.empty())
+        entryUnreadable_ = std::move(message);
+    return PropertyList(false);
 }
 
 // The character content of a leaf element up to its closing tag, with entities, CDATA and comments

@@ -13,7 +13,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kit {
@@ -137,6 +139,60 @@ ReadOutcome readWholeFile(const fs::path& file)
 // Long enough for a burst of changes (a typed cell, a reordered grid) to cost one write.
 constexpr std::chrono::milliseconds writeInterval{100};
 
+// Far longer than any write takes; a process that holds the lock longer is stuck, and writing without the
+// lock beats never writing.
+constexpr std::chrono::seconds lockPatience{2};
+
+// The advisory lock that processes sharing the store hold while one reads the file to merge with it and
+// replaces it, clears leftovers or sets an unreadable file aside. The folder is locked, not the file,
+// because every write puts a new file in the old one's place. When the folder cannot be opened (there is
+// no store yet) or locked in time, the work goes on without the lock.
+class StoreLock {
+public:
+    explicit StoreLock(const fs::path& folder)
+        : descriptor_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + lockPatience;
+        while (descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
+                ::close(descriptor_);
+                descriptor_ = -1;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+    }
+    ~StoreLock()
+    {
+        if (descriptor_ >= 0)
+            ::close(descriptor_); // which releases the lock
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+    int descriptor_;
+};
+
+fs::path folderOf(const fs::path& file) { return file.parent_path().empty() ? fs::path(".") : file.parent_path(); }
+
+fs::path unusedAsidePath(const fs::path& file)
+{
+    fs::path aside = file.string() + ".unreadable-" + utcStamp();
+    std::error_code error;
+    for (int attempt = 2; fs::exists(fs::symlink_status(aside, error)); ++attempt)
+        aside = file.string() + ".unreadable-" + utcStamp() + "-" + std::to_string(attempt);
+    return aside;
+}
+
+std::string joined(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : "; ") + part;
+    return text;
+}
+
 } // namespace
 
 UserDefaults& UserDefaults::standard()
@@ -171,50 +227,104 @@ fs::path UserDefaults::defaultFile()
     return xdg::configHome() / "tarvel" / "defaults.plist";
 }
 
+UserDefaults::FileIdentity UserDefaults::identityOf(const fs::path& file)
+{
+    struct stat facts {};
+    if (::stat(file.c_str(), &facts) != 0)
+        return {};
+    return {facts.st_dev, facts.st_ino, facts.st_mtim.tv_sec, facts.st_mtim.tv_nsec, facts.st_size};
+}
+
+std::unique_ptr<UserDefaults> UserDefaults::makeSeparate(fs::path file)
+{
+    std::unique_ptr<UserDefaults> store(new UserDefaults);
+    store->load(std::move(file));
+    return store;
+}
+
 void UserDefaults::load(fs::path file)
 {
     std::scoped_lock lock(writing_, mutex_);
     file_ = std::move(file);
     values_.clear();
+    changedKeys_.clear();
     changes_ = changesOnDisk_ = 0;
     lastWriteFailed_ = false;
     failureReported_ = false;
     crash_ = SimulatedCrash::none;
-    removeLeftoverTemporaryFiles();
+    keptAside_ = {};
 
+    StoreLock storeLock(folderOf(file_));
+    removeLeftoverTemporaryFiles();
+    if (auto stored = readStoredValues("the defaults start empty"))
+        values_ = std::move(*stored);
+}
+
+// The store as the file holds it now, nothing when there is none or it cannot be read: then it is set
+// aside, and `outcome` says what follows. Values that cannot be read cost only their entries, and a copy of
+// the file keeps them. Called with the store lock.
+std::optional<PropertyList::Dictionary> UserDefaults::readStoredValues(const std::string& outcome)
+{
     const ReadOutcome read = readWholeFile(file_);
     if (!read.exists)
-        return;
-    if (!read.failure.empty())
-        return moveAside(read.failure);
-    auto parsed = PropertyListSerialization::propertyList(read.bytes);
-    if (!parsed)
-        return moveAside(parsed.error().localizedDescription);
-    auto* dictionary = parsed.value().asDictionary();
-    if (!dictionary)
-        return moveAside("its top level is not a dictionary");
-    values_ = *dictionary;
+        return std::nullopt;
+    std::string failure = read.failure;
+    std::optional<PropertyList::Dictionary> values;
+    if (failure.empty()) {
+        auto parsed = PropertyListSerialization::propertyListLeavingOutUnreadableEntries(read.bytes);
+        if (!parsed)
+            failure = parsed.error().localizedDescription;
+        else if (auto* dictionary = parsed.value().value.asDictionary())
+            values = *dictionary;
+        else
+            failure = "its top level is not a dictionary";
+        if (values && !parsed.value().leftOutEntries.empty())
+            copyAside(parsed.value().leftOutEntries);
+    }
+    if (!values)
+        moveAside(failure, outcome);
+    return values;
 }
 
 // Keeps a file that cannot be read where the user can find it, so that it is never silently lost.
-void UserDefaults::moveAside(const std::string& reason)
+void UserDefaults::moveAside(const std::string& reason, const std::string& outcome)
 {
-    fs::path aside = file_.string() + ".unreadable-" + utcStamp();
+    const fs::path aside = unusedAsidePath(file_);
     std::error_code error;
-    for (int attempt = 2; fs::exists(fs::symlink_status(aside, error)); ++attempt)
-        aside = file_.string() + ".unreadable-" + utcStamp() + "-" + std::to_string(attempt);
     fs::rename(file_, aside, error);
     if (error) {
         console::print("Could not read the defaults file " + file_.string() + " (" + reason
-            + ") nor move it aside (" + error.message() + "); the defaults start empty.");
+            + ") nor move it aside (" + error.message() + "); " + outcome + ".");
         return;
     }
     console::print("Could not read the defaults file " + file_.string() + " (" + reason + "); it was kept as "
-        + aside.string() + " and the defaults start empty.");
+        + aside.string() + " and " + outcome + ".");
+}
+
+// The values left out of a file that is otherwise read are kept in a copy of it, made once for each file
+// before the store writes over it.
+void UserDefaults::copyAside(const std::vector<std::string>& leftOut)
+{
+    const FileIdentity identity = identityOf(file_);
+    if (identity == keptAside_)
+        return;
+    const fs::path aside = unusedAsidePath(file_);
+    std::error_code error;
+    fs::copy_file(file_, aside, error);
+    if (!error)
+        fs::permissions(aside, fs::perms::owner_read | fs::perms::owner_write, error);
+    if (error) {
+        console::print("Could not read some values of the defaults file " + file_.string() + " (" + joined(leftOut)
+            + ") nor copy it aside (" + error.message() + "); the other values are kept.");
+        return;
+    }
+    keptAside_ = identity;
+    console::print("Could not read some values of the defaults file " + file_.string() + " (" + joined(leftOut)
+        + "); the file was copied to " + aside.string() + " and the other values are kept.");
 }
 
 // Temporary files are left only by a crash in the middle of a write; the file they were meant to
-// replace is still whole.
+// replace is still whole. Called with the store lock, so that another process's write is not one of them.
 void UserDefaults::removeLeftoverTemporaryFiles() const
 {
     std::error_code error;
@@ -223,6 +333,35 @@ void UserDefaults::removeLeftoverTemporaryFiles() const
         if (entry.path().filename().string().starts_with(prefix))
             fs::remove(entry.path(), error);
     }
+}
+
+// What the file holds now with this store's changes laid over it: another process on the same file keeps
+// the keys it changed. Without a readable file there is nothing to keep but this store.
+PropertyList::Dictionary UserDefaults::mergedWithFile(const PropertyList::Dictionary& values,
+                                                      const std::map<std::string, std::uint64_t>& changedKeys)
+{
+    auto stored = readStoredValues("these defaults take its place");
+    if (!stored)
+        return values;
+    for (auto& [key, change] : changedKeys) {
+        if (auto value = values.find(key); value != values.end())
+            stored->insert_or_assign(key, value->second);
+        else
+            stored->erase(key);
+    }
+    return std::move(*stored);
+}
+
+// After a write the store holds what was written, but for the keys changed since it was taken.
+void UserDefaults::adoptWritten(PropertyList::Dictionary written)
+{
+    for (auto& [key, change] : changedKeys_) {
+        if (auto value = values_.find(key); value != values_.end())
+            written.insert_or_assign(key, value->second);
+        else
+            written.erase(key);
+    }
+    values_ = std::move(written);
 }
 
 bool UserDefaults::writeChanges()
@@ -235,16 +374,27 @@ bool UserDefaults::writeChanges()
     const fs::path file = file_;
     const SimulatedCrash crash = crash_;
     const PropertyList::Dictionary values = values_;
+    const std::map<std::string, std::uint64_t> changedKeys = changedKeys_;
     lock.unlock();
 
     std::error_code error;
-    fs::create_directories(file.parent_path(), error);
-    auto written = writeFileAtomically(file, PropertyListSerialization::xmlData(values), crash);
+    fs::create_directories(folderOf(file), error);
+    std::optional<PropertyList::Dictionary> merged;
+    Result<void> written = Result<void>::success();
+    {
+        StoreLock storeLock(folderOf(file));
+        merged = mergedWithFile(values, changedKeys);
+        written = writeFileAtomically(file, PropertyListSerialization::xmlData(*merged), crash);
+    }
 
     lock.lock();
     // After a simulated crash the process counts as dead: nothing is retried.
-    if (written.ok() || crash != SimulatedCrash::none)
+    if (written.ok() || crash != SimulatedCrash::none) {
         changesOnDisk_ = changes;
+        std::erase_if(changedKeys_, [changes](const auto& entry) { return entry.second <= changes; });
+    }
+    if (written.ok())
+        adoptWritten(std::move(*merged));
     lastWriteFailed_ = changesOnDisk_ != changes;
     bool report = false;
     if (!lastWriteFailed_)
@@ -258,9 +408,9 @@ bool UserDefaults::writeChanges()
     return allOnDisk;
 }
 
-void UserDefaults::changed(std::unique_lock<std::mutex>& lock)
+void UserDefaults::changed(const std::string& key, std::unique_lock<std::mutex>& lock)
 {
-    ++changes_;
+    changedKeys_.insert_or_assign(key, ++changes_);
     lock.unlock();
     if (writer_)
         writer_->markChanged();
@@ -358,14 +508,14 @@ void UserDefaults::set(PropertyList value, const std::string& key)
 {
     std::unique_lock lock(mutex_);
     values_.insert_or_assign(key, std::move(value));
-    changed(lock);
+    changed(key, lock);
 }
 
 void UserDefaults::removeObject(const std::string& key)
 {
     std::unique_lock lock(mutex_);
     if (values_.erase(key) > 0)
-        changed(lock);
+        changed(key, lock);
 }
 
 bool UserDefaults::synchronize()

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,13 +17,17 @@ namespace kit {
 
 // The user-defaults store: a dictionary of property-list values kept in an XML property list,
 // tarvel/defaults.plist in the XDG config folder. A change only marks the store dirty; a writer thread of
-// its own writes the latest whole store at most every 100 ms, and `flush` writes it at quit, at exit and on
-// SIGTERM or SIGINT, so whoever changes a value never waits for the disk. Each write replaces the file
-// atomically, so a crash leaves the previous file whole; a write that fails (a full disk) keeps the values
+// its own writes the changes at most every 100 ms, and `flush` writes them at quit, at exit and on SIGTERM
+// or SIGINT, so whoever changes a value never waits for the disk. Processes may share the file: a write
+// takes an advisory lock on its folder, reads the file again, lays the keys this store changed over what it
+// holds (so another process's changes are kept, and from then on read here too) and replaces the file
+// atomically, so a crash leaves the previous file whole. A write that fails (a full disk) keeps the values
 // in memory, is reported once on the console and is retried by the next change, by `synchronize` and at
 // exit. A file that cannot be read, is not a regular file or is larger than 64 MiB is moved aside
 // (defaults.plist.unreadable-<UTC time>), reported with one console line that says why, and the store
-// starts empty. Safe from any thread.
+// starts empty (or, found so at a write, is replaced by this store). A value whose text cannot be read (a
+// bad date or number) costs its key alone: the key is left out, and the file is first copied aside under
+// the same name, with one console line. Safe from any thread.
 //
 // `object` returns a value as it was stored. The typed getters read only what plainly is that type:
 // integers, reals and Booleans stand for one another (the platform keeps them as one number type), and a
@@ -35,6 +40,9 @@ public:
     // and loads it afresh. The harness calls this after giving each test a home of its own.
     static void resetStandard(std::optional<std::filesystem::path> file = std::nullopt);
     static std::filesystem::path defaultFile();
+    // A store of its own on `file`, apart from the standard one, as another process would have it; it has
+    // no writer thread, so only `flush` writes it.
+    static std::unique_ptr<UserDefaults> makeSeparate(std::filesystem::path file);
 
     std::optional<PropertyList> object(const std::string& key) const;
     std::optional<std::string> stringForKey(const std::string& key) const;
@@ -60,23 +68,41 @@ public:
     void setSimulatedCrashForTesting(SimulatedCrash crash);
 
 private:
+    // Tells one file from another at the same path: each write puts a new one there.
+    struct FileIdentity {
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t modifiedSeconds = 0, modifiedNanoseconds = 0, size = -1;
+        friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+    };
+    static FileIdentity identityOf(const std::filesystem::path& file);
+
     UserDefaults() = default;
     static UserDefaults* makeStandard();
     void load(std::filesystem::path file);
-    void moveAside(const std::string& reason);
+    std::optional<PropertyList::Dictionary> readStoredValues(const std::string& outcome);
+    void moveAside(const std::string& reason, const std::string& outcome);
+    void copyAside(const std::vector<std::string>& leftOut);
     void removeLeftoverTemporaryFiles() const;
-    void changed(std::unique_lock<std::mutex>& lock);
+    PropertyList::Dictionary mergedWithFile(const PropertyList::Dictionary& values,
+                                            const std::map<std::string, std::uint64_t>& changedKeys);
+    void adoptWritten(PropertyList::Dictionary written);
+    void changed(const std::string& key, std::unique_lock<std::mutex>& lock);
     // What `flush` and the writer thread run: one write at a time, each of a newer store than the last.
     bool writeChanges();
 
     mutable std::mutex mutex_;
-    // Held across a whole write and by `load`, so that writes land in the order of their snapshots.
+    // Held across a whole write and by `load`, so that writes land in the order of their snapshots; `file_`
+    // and `keptAside_` change only with it held.
     std::mutex writing_;
     std::filesystem::path file_;
     PropertyList::Dictionary values_;
     // Changes are counted since the last load; the file holds the store as it was after `changesOnDisk_`.
+    // Each key changed since then, with the number of its last change.
+    std::map<std::string, std::uint64_t> changedKeys_;
     std::uint64_t changes_ = 0;
     std::uint64_t changesOnDisk_ = 0;
+    // The file last copied aside for its unreadable values.
+    FileIdentity keptAside_;
     bool lastWriteFailed_ = false;
     bool failureReported_ = false;
     SimulatedCrash crash_ = SimulatedCrash::none;

@@ -189,5 +189,75 @@ TEST(PropertyList, DatesUseIso8601InUtc)
     EXPECT_FALSE(Date::fromISO8601("2026-02-30T00:00:00Z").has_value());
 }
 
+// A store's dates are written back at every change; one the reader then refused cost the whole store.
+TEST(PropertyList, EveryDateTheReaderAcceptsIsWrittenSoThatItReadsBack)
+{
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const std::vector<Case> cases = {
+        {"0001-01-01T00:00:00Z", "0001-01-01T00:00:00Z"},
+        {"1969-12-31T23:59:59.5Z", "1969-12-31T23:59:59.5Z"},
+        {"2016-12-31T23:59:60Z", "2017-01-01T00:00:00Z"}, // a leap second reads as the second after it
+        {"9999-12-31T23:59:59Z", "9999-12-31T23:59:59Z"},
+        {"9999-12-31T23:59:59.999999Z", "9999-12-31T23:59:59.999999Z"},
+        {"9999-12-31T23:59:59.9999999Z", "9999-12-31T23:59:59.999999Z"}, // rounds past the last microsecond
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto date = Date::fromISO8601(c.text);
+        ASSERT_TRUE(date.has_value());
+        EXPECT_EQ(date->iso8601String(), c.written);
+        EXPECT_TRUE(Date::fromISO8601(date->iso8601String()).has_value());
+    }
+}
+
+TEST(PropertyList, DatesBeyondTheYearsOneTo9999AreRefusedAtReadAndWrittenAsTheNearestCarried)
+{
+    for (const char* text : {"0000-12-31T23:59:59Z", "9999-12-31T23:59:60Z", "10000-01-01T00:00:00Z"})
+        EXPECT_FALSE(Date::fromISO8601(text).has_value()) << text;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        double seconds;
+        const char* written;
+    };
+    for (const Case& c : std::vector<Case>{{1e12, "9999-12-31T23:59:59.999999Z"},
+                                           {infinity, "9999-12-31T23:59:59.999999Z"},
+                                           {-1e12, "0001-01-01T00:00:00Z"},
+                                           {-infinity, "0001-01-01T00:00:00Z"},
+                                           {nan, "2001-01-01T00:00:00Z"}}) {
+        EXPECT_EQ(Date{c.seconds}.iso8601String(), c.written) << c.seconds;
+        EXPECT_TRUE(Date::fromISO8601(Date{c.seconds}.iso8601String()).has_value()) << c.seconds;
+    }
+}
+
+TEST(PropertyList, AValueThatCannotBeReadCanLeaveOutItsTopLevelEntryAlone)
+{
+    const std::string xml = "<plist version=\"1.0\"><dict>"
+                            "<key>scoreArray</key><array><string>3</string><string>4</string></array>"
+                            "<key>when</key><date>9999-12-31T23:59:60Z</date>"
+                            "<key>nested</key><array><dict><key>n</key><integer>12x</integer></dict></array>"
+                            "<key>picture</key><data>A*==</data>"
+                            "<key>videosSaved</key><integer>2</integer>"
+                            "</dict></plist>";
+    EXPECT_FALSE(PropertyListSerialization::propertyList(xml).ok()) << "read strictly, the document fails";
+
+    auto read = PropertyListSerialization::propertyListLeavingOutUnreadableEntries(xml);
+    ASSERT_TRUE(read.ok()) << read.error().localizedDescription;
+    const PropertyList expected = PropertyList::Dictionary{
+        {"scoreArray", std::vector<std::string>{"3", "4"}}, {"videosSaved", 2}};
+    EXPECT_EQ(read.value().value, expected);
+    EXPECT_EQ(read.value().leftOutEntries,
+              (std::vector<std::string>{"\"when\": bad date \"9999-12-31T23:59:60Z\"",
+                                        "\"nested\": bad integer \"12x\"", "\"picture\": bad base64 data"}));
+
+    // What is not a value's text still fails the whole document, as does a root that is no dictionary.
+    for (const std::string bad : {"<dict><key>a</key><integer>1</integer>", "<dict><key>a</key><unknown/></dict>",
+                                  "<array><integer>12x</integer></array>", "<date>9999-12-31T23:59:60Z</date>"})
+        EXPECT_FALSE(PropertyListSerialization::propertyListLeavingOutUnreadableEntries(bad).ok()) << bad;
+}
+
 } // namespace
 } // namespace kit

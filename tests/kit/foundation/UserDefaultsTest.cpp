@@ -302,6 +302,109 @@ TEST_F(UserDefaultsTest, FailedWriteKeepsTheValueReportsOnceAndIsRetried)
     EXPECT_EQ(defaults.stringForKey("b"), "more");
 }
 
+// Each date the store holds is written back at every change, so one written as the reader refuses it
+// would cost the whole store at the next launch.
+TEST_F(UserDefaultsTest, DatesAtTheEdgesOfTheCalendarSurviveARelaunch)
+{
+    const std::vector<std::string> scores{"3", "4", "4", "6", "4", "5", "4", "3", "4", "0"};
+    defaults.set(scores, "scoreArray");
+    defaults.set(*Date::fromISO8601("9999-12-31T23:59:59.9999999Z"), "lastRound");
+    defaults.set(Date{1e15}, "farFuture");
+    defaults.set(Date{-1e15}, "farPast");
+    ASSERT_TRUE(defaults.flush());
+    console::Capture console;
+    relaunch();
+    EXPECT_TRUE(console.lines().empty()) << console.lines().front();
+    EXPECT_EQ(defaults.stringArrayForKey("scoreArray"), scores);
+    EXPECT_EQ(defaults.object("farFuture")->asDate()->iso8601String(), "9999-12-31T23:59:59.999999Z");
+    EXPECT_EQ(defaults.object("farPast")->asDate()->iso8601String(), "0001-01-01T00:00:00Z");
+    EXPECT_TRUE(defaults.object("lastRound").has_value());
+}
+
+TEST_F(UserDefaultsTest, AValueThatCannotBeReadCostsItsKeyAloneAndTheFileIsCopiedAsideFirst)
+{
+    const std::string scores = "<key>scoreArray</key><array><string>3</string><string>4</string></array>";
+    for (const std::string bad : {"<date>9999-12-31T23:59:60Z</date>", "<date>10000-01-01T00:00:00Z</date>",
+                                  "<integer>4x</integer>", "<array><real>one</real></array>"}) {
+        SCOPED_TRACE(bad);
+        fs::remove_all(file().parent_path());
+        fs::create_directories(file().parent_path());
+        const std::string contents = "<plist version=\"1.0\"><dict>" + scores + "<key>when</key>" + bad
+                                     + "<key>videosSaved</key><integer>2</integer></dict></plist>";
+        writeFile(file(), contents);
+        console::Capture console;
+        relaunch();
+        ASSERT_EQ(console.lines().size(), 1u);
+        EXPECT_NE(console.lines()[0].find("\"when\""), std::string::npos) << console.lines()[0];
+        EXPECT_EQ(defaults.stringArrayForKey("scoreArray"), (std::vector<std::string>{"3", "4"}));
+        EXPECT_EQ(defaults.integerForKey("videosSaved"), 2);
+        EXPECT_FALSE(defaults.object("when").has_value());
+        auto names = namesInFolder();
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_TRUE(names[1].starts_with("defaults.plist.unreadable-")) << names[1];
+        EXPECT_EQ(readFile(file().parent_path() / names[1]), contents) << "the copy keeps the value";
+
+        defaults.set(3, "videosSaved");
+        ASSERT_TRUE(defaults.flush());
+        relaunch();
+        EXPECT_EQ(console.lines().size(), 1u) << "the written store reads whole";
+        EXPECT_EQ(defaults.integerForKey("videosSaved"), 3);
+        EXPECT_EQ(defaults.stringArrayForKey("scoreArray"), (std::vector<std::string>{"3", "4"}));
+        EXPECT_EQ(namesInFolder().size(), 2u) << "one copy is enough";
+    }
+}
+
+// Two processes on one store (their single-instance claims apart) each wrote their whole store, and the
+// last one's replaced the other's edits.
+TEST_F(UserDefaultsTest, TwoStoresOnOneFileKeepEachOthersEdits)
+{
+    defaults.set(std::vector<std::string>{"4", "4", "3"}, "parArray");
+    defaults.set(1, "gone");
+    ASSERT_TRUE(defaults.flush());
+    auto other = UserDefaults::makeSeparate(file());
+
+    other->set(std::vector<std::string>{"475", "566"}, "yardsArray");
+    other->removeObject("gone");
+    defaults.set(std::vector<std::string>{"5", "4", "3"}, "parArray");
+    defaults.set(7, "videosSaved");
+    ASSERT_TRUE(other->flush());
+    ASSERT_TRUE(defaults.flush());
+    other->set(8, "imagesSaved");
+    ASSERT_TRUE(other->flush());
+
+    EXPECT_EQ(defaults.stringArrayForKey("yardsArray"), (std::vector<std::string>{"475", "566"}))
+        << "a write brings in the other store's edits";
+    relaunch();
+    EXPECT_EQ(defaults.stringArrayForKey("parArray"), (std::vector<std::string>{"5", "4", "3"}));
+    EXPECT_EQ(defaults.integerForKey("videosSaved"), 7);
+    EXPECT_EQ(defaults.stringArrayForKey("yardsArray"), (std::vector<std::string>{"475", "566"}));
+    EXPECT_EQ(defaults.integerForKey("imagesSaved"), 8);
+    EXPECT_FALSE(defaults.object("gone").has_value());
+    EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(namesInFolder(), std::vector<std::string>{"defaults.plist"});
+}
+
+TEST_F(UserDefaultsTest, TwoStoresWritingAtOnceLoseNoEdit)
+{
+    auto other = UserDefaults::makeSeparate(file());
+    constexpr int edits = 10;
+    auto edit = [](UserDefaults& store, const std::string& prefix) {
+        for (int i = 0; i < edits; ++i) {
+            store.set(i, prefix + std::to_string(i));
+            store.flush();
+        }
+    };
+    std::thread first([&] { edit(defaults, "course"); });
+    std::thread second([&] { edit(*other, "project"); });
+    first.join();
+    second.join();
+    relaunch();
+    for (int i = 0; i < edits; ++i) {
+        EXPECT_EQ(defaults.integerForKey("course" + std::to_string(i)), i);
+        EXPECT_EQ(defaults.integerForKey("project" + std::to_string(i)), i);
+    }
+}
+
 TEST_F(UserDefaultsTest, DefaultLocationFollowsTheConfigHome)
 {
     {
