@@ -1,7 +1,6 @@
 #include "src/export/FinalVideoViewController.h"
 
 #include "kit/foundation/Console.h"
-#include "kit/foundation/UserDefaults.h"
 #include "kit/graphics/GraphicsContext.h"
 #include "kit/graphics/SymbolImage.h"
 #include "kit/media/Asset.h"
@@ -107,7 +106,7 @@ void FinalVideoViewController::setUpNavigation()
 
 void FinalVideoViewController::loadScoreArray()
 {
-    auto stored = kit::UserDefaults::standard().stringArrayForKey(DefaultsKeys::scoreArray);
+    auto stored = readStoredList(DefaultsKeys::scoreArray);
     scoreArray = stored ? *stored : defaultScoreArray();
 }
 

@@ -1,7 +1,6 @@
 #include "src/scorecard/ViewController.h"
 
 #include "kit/foundation/RunLoop.h"
-#include "kit/foundation/UserDefaults.h"
 #include "kit/ui/DeviceProfile.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
@@ -16,11 +15,11 @@ namespace tarvel {
 
 namespace {
 
-// A stored list of strings is read as ten entries whatever its length; anything else leaves the stored
-// value alone and the screen starts from the registered default.
+// A stored list is read as ten entries whatever its length; with anything else the screen starts from the
+// registered default, and the stored value is kept aside before an edit writes over it.
 ScorecardList storedList(const char* key, const ScorecardList& fallback)
 {
-    auto stored = kit::UserDefaults::standard().stringArrayForKey(key);
+    auto stored = readStoredList(key);
     return stored ? screenList(*stored) : fallback;
 }
 

@@ -2,7 +2,6 @@
 
 #include "kit/foundation/Console.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/foundation/UserDefaults.h"
 #include "src/ui/DefaultsKeys.h"
 
 #include <algorithm>
@@ -169,9 +168,7 @@ void ViewController::textFieldDidEndEditing(kit::TextField& textField)
         return;
     (*list)[static_cast<size_t>(entry)] = textField.text();
     // Only the edited entry is written into the stored list, so that one of another length loses nothing.
-    auto& defaults = kit::UserDefaults::standard();
-    auto stored = defaults.stringArrayForKey(key);
-    defaults.set(stored ? withEditedEntry(*stored, static_cast<size_t>(entry), textField.text()) : *list, key);
+    storeEditedEntry(key, static_cast<size_t>(entry), textField.text(), *list);
     updateTotals();
     if (redrawMarkers)
         drawScoreMarkers(kit::Color::white());

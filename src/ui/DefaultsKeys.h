@@ -11,6 +11,8 @@ namespace tarvel::DefaultsKeys {
 inline constexpr const char* yardsArray = "yardsArray";
 inline constexpr const char* parArray = "parArray";
 inline constexpr const char* scoreArray = "scoreArray";
+// Follows a scorecard list's key for a copy of what was stored there and could not be read as a list.
+inline constexpr const char* unreadableSuffix = ".unreadable";
 
 // 0 automatic, 1 light, 2 dark.
 inline constexpr const char* userInterfaceStyle = "userInterfaceStyle";
