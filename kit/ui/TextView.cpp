@@ -29,6 +29,16 @@ size_t lineOf(const std::vector<detail::EditLine>& lines, std::size_t offset)
     return index;
 }
 
+// The part of the painter's coordinates that reaches its device through its clip.
+QRectF reachableArea(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    QRectF area = painter.deviceTransform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    if (painter.hasClipping())
+        area &= painter.clipBoundingRect();
+    return area;
+}
+
 } // namespace
 
 TextView::TextView()
@@ -183,14 +193,15 @@ void TextView::draw(QPainter& painter, const RenderContext&) const
     double lineHeight = font_.lineHeight();
     auto lines = detail::editLines(text(), font_, width);
     TextStyle lineStyle{font_, textColor_, alignment_, 1, LineBreakMode::byClipping};
-    // Lines outside clipping bounds would not show: a long text draws only the lines that do.
-    const bool clips = clipsToBounds();
-    const size_t first = clips ? static_cast<size_t>(std::clamp(std::floor((b.y() - top) / lineHeight), 0.0,
-                                                                static_cast<double>(lines.size())))
-                               : 0;
+    // A long text draws only the lines that can show.
+    QRectF shown = reachableArea(painter);
+    if (clipsToBounds())
+        shown &= detail::toQt(b);
+    const size_t first = static_cast<size_t>(
+        std::clamp(std::floor((shown.top() - top) / lineHeight), 0.0, static_cast<double>(lines.size())));
     for (size_t i = first; i < lines.size(); ++i) {
         Rect rect{x, top + lineHeight * static_cast<double>(i), width, lineHeight};
-        if (clips && rect.y() >= b.maxY())
+        if (rect.y() >= shown.bottom())
             break;
         if (editing && selection.length > 0) {
             std::size_t from = std::clamp(selection.location, lines[i].start, lines[i].start + lines[i].length);
