@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Console.h"
 #include "kit/foundation/PropertyListSerialization.h"
+#include "kit/foundation/StoreFile.h"
 #include "kit/foundation/XdgDirectories.h"
 
 #include <charconv>
@@ -9,14 +10,8 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <fcntl.h>
 #include <limits>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 namespace kit {
 namespace {
@@ -76,114 +71,10 @@ std::optional<double> numberOf(const PropertyList& value)
     return std::nullopt;
 }
 
-std::string utcStamp()
-{
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm parts{};
-    ::gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
-    return text;
-}
-
-struct ReadOutcome {
-    bool exists = false;
-    std::string bytes;
-    std::string failure; // empty when read
-};
-
-// Far above any real store; a bigger file is not one this program wrote.
-constexpr std::uintmax_t maximumFileSize = 64 * 1024 * 1024;
-constexpr const char* tooLarge = "it is larger than 64 MiB";
-
-ReadOutcome readWholeFile(const fs::path& file)
-{
-    ReadOutcome outcome;
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(file, error)))
-        return outcome;
-    outcome.exists = true;
-    // Without blocking, a pipe cannot hold the launch up; what is not a regular file is never read.
-    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        outcome.failure = std::strerror(errno);
-        return outcome;
-    }
-    struct stat facts {};
-    if (::fstat(fd, &facts) != 0)
-        outcome.failure = std::strerror(errno);
-    else if (S_ISDIR(facts.st_mode))
-        outcome.failure = "it is a folder, not a file";
-    else if (!S_ISREG(facts.st_mode))
-        outcome.failure = "it is not a regular file";
-    else if (static_cast<std::uintmax_t>(facts.st_size) > maximumFileSize)
-        outcome.failure = tooLarge;
-    char buffer[64 * 1024];
-    while (outcome.failure.empty()) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            outcome.failure = std::strerror(errno);
-        else if (count == 0)
-            break;
-        else if (outcome.bytes.size() + static_cast<size_t>(count) > maximumFileSize)
-            outcome.failure = tooLarge; // it grew while being read
-        else
-            outcome.bytes.append(buffer, static_cast<size_t>(count));
-    }
-    ::close(fd);
-    return outcome;
-}
-
 // Long enough for a burst of changes (a typed cell, a reordered grid) to cost one write.
 constexpr std::chrono::milliseconds writeInterval{100};
 
-// Far longer than any write takes; a process that holds the lock longer is stuck, and writing without the
-// lock beats never writing.
-constexpr std::chrono::seconds lockPatience{2};
-
-// The advisory lock that processes sharing the store hold while one reads the file to merge with it and
-// replaces it, clears leftovers or sets an unreadable file aside. The folder is locked, not the file,
-// because every write puts a new file in the old one's place. When the folder cannot be opened (there is
-// no store yet) or locked in time, the work goes on without the lock.
-class StoreLock {
-public:
-    explicit StoreLock(const fs::path& folder)
-        : descriptor_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        const auto giveUp = std::chrono::steady_clock::now() + lockPatience;
-        while (descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
-                ::close(descriptor_);
-                descriptor_ = -1;
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        }
-    }
-    ~StoreLock()
-    {
-        if (descriptor_ >= 0)
-            ::close(descriptor_); // which releases the lock
-    }
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
-
-private:
-    int descriptor_;
-};
-
 fs::path folderOf(const fs::path& file) { return file.parent_path().empty() ? fs::path(".") : file.parent_path(); }
-
-fs::path unusedAsidePath(const fs::path& file)
-{
-    fs::path aside = file.string() + ".unreadable-" + utcStamp();
-    std::error_code error;
-    for (int attempt = 2; fs::exists(fs::symlink_status(aside, error)); ++attempt)
-        aside = file.string() + ".unreadable-" + utcStamp() + "-" + std::to_string(attempt);
-    return aside;
-}
 
 std::string joined(const std::vector<std::string>& parts)
 {
@@ -254,7 +145,7 @@ void UserDefaults::load(fs::path file)
     crash_ = SimulatedCrash::none;
     keptAside_ = {};
 
-    StoreLock storeLock(folderOf(file_));
+    detail::StoreLock storeLock(folderOf(file_));
     removeLeftoverTemporaryFiles();
     if (auto stored = readStoredValues("the defaults start empty"))
         values_ = std::move(*stored);
@@ -265,7 +156,7 @@ void UserDefaults::load(fs::path file)
 // the file keeps them. Called with the store lock.
 std::optional<PropertyList::Dictionary> UserDefaults::readStoredValues(const std::string& outcome)
 {
-    const ReadOutcome read = readWholeFile(file_);
+    const detail::StoreFileContents read = detail::readStoreFile(file_);
     if (!read.exists)
         return std::nullopt;
     std::string failure = read.failure;
@@ -289,7 +180,7 @@ std::optional<PropertyList::Dictionary> UserDefaults::readStoredValues(const std
 // Keeps a file that cannot be read where the user can find it, so that it is never silently lost.
 void UserDefaults::moveAside(const std::string& reason, const std::string& outcome)
 {
-    const fs::path aside = unusedAsidePath(file_);
+    const fs::path aside = detail::unusedAsidePath(file_);
     std::error_code error;
     fs::rename(file_, aside, error);
     if (error) {
@@ -308,7 +199,7 @@ void UserDefaults::copyAside(const std::vector<std::string>& leftOut)
     const FileIdentity identity = identityOf(file_);
     if (identity == keptAside_)
         return;
-    const fs::path aside = unusedAsidePath(file_);
+    const fs::path aside = detail::unusedAsidePath(file_);
     std::error_code error;
     fs::copy_file(file_, aside, error);
     if (!error)
@@ -382,7 +273,7 @@ bool UserDefaults::writeChanges()
     std::optional<PropertyList::Dictionary> merged;
     Result<void> written = Result<void>::success();
     {
-        StoreLock storeLock(folderOf(file));
+        detail::StoreLock storeLock(folderOf(file));
         merged = mergedWithFile(values, changedKeys);
         written = writeFileAtomically(file, PropertyListSerialization::xmlData(*merged), crash);
     }

@@ -1,0 +1,106 @@
+#include "kit/foundation/StoreFile.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace kit::detail {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Far above any real store; a bigger file is not one this program wrote.
+constexpr std::uintmax_t maximumFileSize = 64 * 1024 * 1024;
+constexpr const char* tooLarge = "it is larger than 64 MiB";
+
+// Far longer than any write takes; a process that holds the lock longer is stuck, and writing without the
+// lock beats never writing.
+constexpr std::chrono::seconds lockPatience{2};
+
+std::string utcStamp()
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm parts{};
+    ::gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+} // namespace
+
+StoreFileContents readStoreFile(const fs::path& file)
+{
+    StoreFileContents outcome;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(file, error)))
+        return outcome;
+    outcome.exists = true;
+    // Without blocking, a pipe cannot hold the launch up; what is not a regular file is never read.
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        outcome.failure = std::strerror(errno);
+        return outcome;
+    }
+    struct stat facts {};
+    if (::fstat(fd, &facts) != 0)
+        outcome.failure = std::strerror(errno);
+    else if (S_ISDIR(facts.st_mode))
+        outcome.failure = "it is a folder, not a file";
+    else if (!S_ISREG(facts.st_mode))
+        outcome.failure = "it is not a regular file";
+    else if (static_cast<std::uintmax_t>(facts.st_size) > maximumFileSize)
+        outcome.failure = tooLarge;
+    char buffer[64 * 1024];
+    while (outcome.failure.empty()) {
+        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            outcome.failure = std::strerror(errno);
+        else if (count == 0)
+            break;
+        else if (outcome.bytes.size() + static_cast<size_t>(count) > maximumFileSize)
+            outcome.failure = tooLarge; // it grew while being read
+        else
+            outcome.bytes.append(buffer, static_cast<size_t>(count));
+    }
+    ::close(fd);
+    return outcome;
+}
+
+StoreLock::StoreLock(const fs::path& folder) : descriptor_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    const auto giveUp = std::chrono::steady_clock::now() + lockPatience;
+    while (descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
+            ::close(descriptor_);
+            descriptor_ = -1;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+}
+
+StoreLock::~StoreLock()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_); // which releases the lock
+}
+
+fs::path unusedAsidePath(const fs::path& file)
+{
+    fs::path aside = file.string() + ".unreadable-" + utcStamp();
+    std::error_code error;
+    for (int attempt = 2; fs::exists(fs::symlink_status(aside, error)); ++attempt)
+        aside = file.string() + ".unreadable-" + utcStamp() + "-" + std::to_string(attempt);
+    return aside;
+}
+
+} // namespace kit::detail
