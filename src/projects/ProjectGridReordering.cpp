@@ -25,6 +25,15 @@ void moveName(std::vector<std::string>& names, int source, int destination)
     insertName(names, destination, std::move(name));
 }
 
+// The order the store holds, read back after a drop.
+void printLoadedData()
+{
+    if (auto saved = storedDragAndDropData())
+        kit::console::print("Loaded data from UserDefaults: " + kit::describe(*saved));
+    else
+        kit::console::print("No saved data found in UserDefaults.");
+}
+
 } // namespace
 
 // Moves among search results would land on the wrong entries of the full list, so the grid does not
@@ -48,14 +57,6 @@ void ProjectGridViewController::printDataAndSavedData()
 {
     auto saved = storedDragAndDropData();
     kit::console::print("Saved data: " + (saved ? kit::describe(*saved) : std::string("nil")));
-}
-
-void ProjectGridViewController::printLoadedData()
-{
-    if (auto saved = storedDragAndDropData())
-        kit::console::print("Loaded data from UserDefaults: " + kit::describe(*saved));
-    else
-        kit::console::print("No saved data found in UserDefaults.");
 }
 
 std::vector<kit::DragItem> ProjectGridViewController::collectionViewItemsForBeginningDragSessionAt(
@@ -115,6 +116,7 @@ void ProjectGridViewController::collectionViewPerformDropWithCoordinator(kit::Co
                     }
                     // The screen has gone: nothing to change or save.
                     kit::console::print("Data saved to UserDefaults: " + kit::describe(std::vector<std::string>{}));
+                    printLoadedData();
                     placeholder->deletePlaceholder();
                 });
             });

@@ -126,7 +126,6 @@ private:
     void configureProjectTile(kit::CollectionViewCell& cell, kit::TextView& name, const std::string& project);
     void applyCommonNameSettings(kit::TextView& name);
     void printDataAndSavedData();
-    void printLoadedData();
 
     // ProjectGridMenu.cpp
     struct RenameTarget {
