@@ -53,7 +53,7 @@ void ProjectGridViewController::viewDidLoad()
 {
     kit::ViewController::viewDidLoad();
     if (style_.writesSavedCourses)
-        writeSavedCourses();
+        ensureSavedCourses();
     view()->setBackgroundColor(kit::Color::systemGray6());
     navigationItem().setTitle(style_.title);
     setUpSearch();
