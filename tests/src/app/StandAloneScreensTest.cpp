@@ -1,6 +1,7 @@
 #include "kit/testing/Harness.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/MainMenu.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/RuntimeClasses.h"
 #include "src/app/MainInterface.h"
@@ -102,7 +103,11 @@ TEST_F(StandAloneScreensTest, TheGearOfMyProjectsSlidesToTheSettingsScreen)
     choose("My Projects");
     auto* projects = dynamic_cast<tarvel::ViewController0*>(shownScreen(harness.topViewController()));
     ASSERT_TRUE(projects);
-    projects->settingsButtonTapped();
+    auto gearItem = projects->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(gearItem);
+    kit::View* gear = projects->navigationController()->navigationBar().viewForItem(*gearItem);
+    ASSERT_TRUE(gear);
+    harness.tap(*gear);
     harness.advance(0.6);
     EXPECT_TRUE(dynamic_cast<tarvel::SettingsViewController*>(shownScreen(harness.topViewController())));
 }
