@@ -208,6 +208,9 @@ private:
     void recycleAll();
     std::shared_ptr<CollectionViewCell> makeCell(int item);
     bool beginDrag(Point pressLocation, Point location);
+    // The item whose tile a touch at `point` lands on, when the touched view is that tile or inside it:
+    // a view the grid holds over its tiles (a dimming overlay) keeps the touches that land on it.
+    std::optional<IndexPath> itemTouchedAt(Point point, const View* touched) const;
     std::optional<IndexPath> dropDestination(const DragSession& session) const;
     // A placeholder stands at a position of its own until it is committed or deleted.
     void insertPlaceholder(const std::shared_ptr<CollectionViewDropPlaceholderContext>& context);
