@@ -364,7 +364,7 @@ void CollectionView::touchesEnded(const TouchSet& touches, const Event*)
 {
     auto began = touchedItem_;
     touchedItem_.reset();
-    if (!began || touches.empty() || isDragging())
+    if (!began || touches.empty() || isDragging() || !allowsSelection_)
         return;
     auto ended = indexPathForItemAtPoint((*touches.begin())->locationIn(this));
     if (!ended || ended->item != *began || placeholderAt(*began))

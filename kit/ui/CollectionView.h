@@ -134,6 +134,9 @@ public:
     void setDropDelegate(T* delegate) { dropDelegate_ = weakAs<CollectionViewDropDelegate>(delegate); }
     bool dragInteractionEnabled() const { return dragInteractionEnabled_; }
     void setDragInteractionEnabled(bool enabled);
+    // Whether a tap on a tile tells the delegate it was selected.
+    bool allowsSelection() const { return allowsSelection_; }
+    void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
 
     using CellFactory = std::function<std::shared_ptr<CollectionViewCell>()>;
     void registerCell(const std::string& reuseIdentifier, CellFactory factory);
@@ -222,6 +225,7 @@ private:
     std::weak_ptr<CollectionViewDragDelegate> dragDelegate_;
     std::weak_ptr<CollectionViewDropDelegate> dropDelegate_;
     bool dragInteractionEnabled_ = false;
+    bool allowsSelection_ = true;
     std::shared_ptr<DragLiftGestureRecognizer> lift_;
 
     std::map<std::string, CellFactory> factories_;

@@ -226,6 +226,15 @@ TEST_F(CollectionViewTest, ATapOnAViewLaidOverTheTilesSelectsNothing)
     EXPECT_EQ(items->selected, (std::vector<int>{1}));
 }
 
+TEST_F(CollectionViewTest, AGridThatAllowsNoSelectionIgnoresTapsOnItsTiles)
+{
+    grid->setAllowsSelection(false);
+    harness.tap({100, 100});
+    grid->setAllowsSelection(true);
+    harness.tap({300, 100});
+    EXPECT_EQ(items->selected, (std::vector<int>{1}));
+}
+
 TEST_F(CollectionViewTest, ScrollingToAnItemPlacesItWithinTheContentInsets)
 {
     grid->setContentInset({0, 0, 300, 0});
