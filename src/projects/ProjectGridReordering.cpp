@@ -46,6 +46,7 @@ bool ProjectGridViewController::collectionViewCanMoveItemAt(kit::CollectionView&
 void ProjectGridViewController::collectionViewMoveItemAt(kit::CollectionView&, kit::IndexPath source,
                                                          kit::IndexPath destination)
 {
+    finishRenameBeforeReload();
     moveName(data, source.item, destination.item);
     saveProjects();
     kit::console::print("Data array: " + kit::describe(data));
@@ -62,7 +63,8 @@ void ProjectGridViewController::printDataAndSavedData()
 std::vector<kit::DragItem> ProjectGridViewController::collectionViewItemsForBeginningDragSessionAt(
     kit::CollectionView&, kit::IndexPath indexPath)
 {
-    if (isSearchActive() || indexPath.item < 0 || indexPath.item >= static_cast<int>(data.size()))
+    // A touch on the grid does nothing while a rename lasts.
+    if (isRenaming() || isSearchActive() || indexPath.item < 0 || indexPath.item >= static_cast<int>(data.size()))
         return {};
     const std::string& name = data[static_cast<size_t>(indexPath.item)];
     return {kit::DragItem{kit::ItemProvider::withObject(name), name}};
@@ -84,6 +86,7 @@ kit::CollectionViewDropProposal ProjectGridViewController::collectionViewDropSes
 void ProjectGridViewController::collectionViewPerformDropWithCoordinator(kit::CollectionView& grid,
                                                                          kit::CollectionViewDropCoordinator& coordinator)
 {
+    finishRenameBeforeReload();
     int destination = coordinator.destinationIndexPath() ? coordinator.destinationIndexPath()->item
                                                          : grid.numberOfItems();
     for (const auto& item : coordinator.items()) {
@@ -153,6 +156,7 @@ void ProjectGridViewController::insertDroppedName(
         placeholder->deletePlaceholder();
         return;
     }
+    finishRenameBeforeReload();
     placeholder->commitInsertion([&](kit::IndexPath) { insertName(data, destination, *name); });
     saveProjects();
     kit::console::print("Data saved to UserDefaults: " + kit::describe(data));
