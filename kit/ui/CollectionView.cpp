@@ -355,7 +355,8 @@ void CollectionView::touchesBegan(const TouchSet& touches, const Event*)
     touchedItem_.reset();
     if (touches.empty())
         return;
-    if (auto indexPath = indexPathForItemAtPoint((*touches.begin())->locationIn(this)))
+    const Touch& touch = **touches.begin();
+    if (auto indexPath = itemTouchedAt(touch.locationIn(this), touch.view()))
         touchedItem_ = indexPath->item;
 }
 
@@ -363,7 +364,7 @@ void CollectionView::touchesEnded(const TouchSet& touches, const Event*)
 {
     auto began = touchedItem_;
     touchedItem_.reset();
-    if (!began || touches.empty() || isDragging())
+    if (!began || touches.empty() || isDragging() || !allowsSelection_)
         return;
     auto ended = indexPathForItemAtPoint((*touches.begin())->locationIn(this));
     if (!ended || ended->item != *began || placeholderAt(*began))
@@ -374,12 +375,23 @@ void CollectionView::touchesEnded(const TouchSet& touches, const Event*)
 
 void CollectionView::touchesCancelled(const TouchSet&, const Event*) { touchedItem_.reset(); }
 
+std::optional<IndexPath> CollectionView::itemTouchedAt(Point point, const View* touched) const
+{
+    const View* tile = touched;
+    while (tile && tile->superviewPointer() != this)
+        tile = tile->superviewPointer();
+    if (!dynamic_cast<const CollectionViewCell*>(tile))
+        return std::nullopt;
+    return indexPathForItemAtPoint(point);
+}
+
 bool CollectionView::beginDrag(Point pressLocation, Point location)
 {
     auto delegate = dragDelegate_.lock();
     if (!dragInteractionEnabled_ || !delegate || !window())
         return false;
-    auto indexPath = indexPathForItemAtPoint(convertPointFrom(pressLocation, nullptr));
+    Point press = convertPointFrom(pressLocation, nullptr);
+    auto indexPath = itemTouchedAt(press, hitTest(press, nullptr));
     if (!indexPath || placeholderAt(indexPath->item))
         return false;
     auto items = delegate->collectionViewItemsForBeginningDragSessionAt(*this, *indexPath);

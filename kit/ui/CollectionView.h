@@ -134,6 +134,9 @@ public:
     void setDropDelegate(T* delegate) { dropDelegate_ = weakAs<CollectionViewDropDelegate>(delegate); }
     bool dragInteractionEnabled() const { return dragInteractionEnabled_; }
     void setDragInteractionEnabled(bool enabled);
+    // Whether a tap on a tile tells the delegate it was selected.
+    bool allowsSelection() const { return allowsSelection_; }
+    void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
 
     using CellFactory = std::function<std::shared_ptr<CollectionViewCell>()>;
     void registerCell(const std::string& reuseIdentifier, CellFactory factory);
@@ -208,6 +211,9 @@ private:
     void recycleAll();
     std::shared_ptr<CollectionViewCell> makeCell(int item);
     bool beginDrag(Point pressLocation, Point location);
+    // The item whose tile a touch at `point` lands on, when the touched view is that tile or inside it:
+    // a view the grid holds over its tiles (a dimming overlay) keeps the touches that land on it.
+    std::optional<IndexPath> itemTouchedAt(Point point, const View* touched) const;
     std::optional<IndexPath> dropDestination(const DragSession& session) const;
     // A placeholder stands at a position of its own until it is committed or deleted.
     void insertPlaceholder(const std::shared_ptr<CollectionViewDropPlaceholderContext>& context);
@@ -219,6 +225,7 @@ private:
     std::weak_ptr<CollectionViewDragDelegate> dragDelegate_;
     std::weak_ptr<CollectionViewDropDelegate> dropDelegate_;
     bool dragInteractionEnabled_ = false;
+    bool allowsSelection_ = true;
     std::shared_ptr<DragLiftGestureRecognizer> lift_;
 
     std::map<std::string, CellFactory> factories_;

@@ -136,6 +136,7 @@ void finishPresenting(PresentationContainer& container, ViewController& presente
 {
     container.setUserInteractionEnabled(true);
     presented.endAppearanceTransition();
+    presented.setPresentationTransition(ViewController::PresentationTransition::none);
     if (container.style == ResolvedPresentation::fullScreen)
         presenter.endAppearanceTransition();
     if (completion)
@@ -228,6 +229,7 @@ void tearDown(PresentationContainer& container, ViewController& presented, ViewC
 {
     auto keepAlive = presented.sharedController();
     presented.endAppearanceTransition();
+    presented.setPresentationTransition(ViewController::PresentationTransition::none);
     if (container.style == ResolvedPresentation::fullScreen)
         presenter.endAppearanceTransition();
     container.removeFromSuperview();
@@ -248,6 +250,7 @@ void dismissOne(ViewController& presented, bool animated, std::function<void()> 
     }
     container->dismissing = true;
     container->setUserInteractionEnabled(false);
+    presented.setPresentationTransition(ViewController::PresentationTransition::dismissing);
     presented.beginAppearanceTransition(false, animated);
     if (container->style == ResolvedPresentation::fullScreen)
         presenter->beginAppearanceTransition(true, animated);
@@ -308,12 +311,15 @@ void presentViewController(ViewController& from, std::shared_ptr<ViewController>
     ViewController& presenter = rootOf(from);
     const auto& presenterView = presenter.viewIfLoaded();
     Window* window = presenterView ? presenterView->window() : nullptr;
-    if (!presented || !window || presenter.presentedViewController() || presented->presentingViewController())
+    // A controller on its way off the screen presents nothing: what it presented would outlive it there.
+    if (!presented || !window || presenter.presentedViewController() || presented->presentingViewController() ||
+        presenter.isBeingDismissed())
         return;
     auto keepPresenter = presenter.sharedController();
     ResolvedPresentation style = resolvedPresentation(*presented);
     presenter.setPresentation(presented);
     presented->setPresenting(&presenter);
+    presented->setPresentationTransition(ViewController::PresentationTransition::presenting);
 
     auto container = std::make_shared<PresentationContainer>(*presented, presenter, style);
     container->setFrame(window->bounds());
@@ -373,6 +379,16 @@ void dismissViewController(ViewController& controller, bool animated, std::funct
     for (size_t i = chain.size(); i-- > 1;)
         dismissOne(*chain[i], false, {});
     dismissOne(*chain.front(), animated, std::move(completion));
+}
+
+void dismissPresentationContaining(ViewController& controller, bool animated, std::function<void()> completion)
+{
+    if (ViewController* presenter = presenterOfPresentationContaining(controller)) {
+        dismissViewController(*presenter, animated, std::move(completion));
+        return;
+    }
+    if (completion)
+        completion();
 }
 
 } // namespace kit::detail

@@ -21,6 +21,9 @@ void presentViewController(ViewController& presenter, std::shared_ptr<ViewContro
 // Dismisses what the controller presents, or, when it presents nothing, the presentation it is part of;
 // every controller presented above goes too. The completion runs once the dismissal has finished.
 void dismissViewController(ViewController& controller, bool animated, std::function<void()> completion);
+// Dismisses the presentation the controller (or a parent of it) is part of, with every controller
+// presented above it; without one, only runs the completion.
+void dismissPresentationContaining(ViewController& controller, bool animated, std::function<void()> completion);
 
 ResolvedPresentation resolvedPresentation(const ViewController& presented);
 // Whether the controller (or a parent of it) is on screen as a sheet or form.

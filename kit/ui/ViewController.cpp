@@ -152,6 +152,11 @@ void ViewController::dismiss(bool animated, std::function<void()> completion)
     detail::dismissViewController(*this, animated, std::move(completion));
 }
 
+void ViewController::dismissPresentation(bool animated, std::function<void()> completion)
+{
+    detail::dismissPresentationContaining(*this, animated, std::move(completion));
+}
+
 void ViewController::setAdditionalSafeAreaInsets(EdgeInsets insets)
 {
     if (insets == additionalSafeAreaInsets_)

@@ -90,10 +90,19 @@ public:
     virtual void present(std::shared_ptr<ViewController> controller, bool animated,
                          std::function<void()> completion = {});
     virtual void dismiss(bool animated, std::function<void()> completion = {});
+    // Takes this controller's own presentation off the screen, with whatever is presented over it: a
+    // screen that closes itself calls this, so that a screen put over it does not close in its place.
+    void dismissPresentation(bool animated, std::function<void()> completion = {});
     const std::shared_ptr<ViewController>& presentedViewController() const { return presented_; }
     ViewController* presentingViewController() const { return presenting_; }
     void setPresentation(std::shared_ptr<ViewController> presented) { presented_ = std::move(presented); }
     void setPresenting(ViewController* presenting) { presenting_ = presenting; }
+    // Whether the controller is on its way onto or off the screen as a presentation: its appearance calls
+    // then mark the presentation's start or end, not a screen over it coming or going.
+    enum class PresentationTransition { none, presenting, dismissing };
+    bool isBeingPresented() const { return presentationTransition_ == PresentationTransition::presenting; }
+    bool isBeingDismissed() const { return presentationTransition_ == PresentationTransition::dismissing; }
+    void setPresentationTransition(PresentationTransition transition) { presentationTransition_ = transition; }
     ModalPresentationStyle modalPresentationStyle = ModalPresentationStyle::automatic;
     ModalTransitionStyle modalTransitionStyle = ModalTransitionStyle::coverVertical;
     bool isModalInPresentation = false;
@@ -137,6 +146,7 @@ private:
     std::vector<std::shared_ptr<ViewController>> children_;
     std::shared_ptr<ViewController> presented_;
     ViewController* presenting_ = nullptr;
+    PresentationTransition presentationTransition_ = PresentationTransition::none;
     InterfaceStyle overrideStyle_ = InterfaceStyle::unspecified;
     Appearance appearance_ = Appearance::disappeared;
     bool appearanceAnimated_ = false;

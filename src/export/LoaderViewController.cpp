@@ -85,7 +85,7 @@ void LoaderViewController::updateProgressBar()
         std::weak_ptr<kit::ViewController> weakSelf = sharedController();
         animateBarWidth(elapsed, maximumProgressBarWidth, [weakSelf](bool) {
             if (auto self = weakSelf.lock())
-                self->dismiss(true);
+                self->dismissPresentation(true);
         });
         return;
     }
@@ -112,7 +112,7 @@ void LoaderViewController::pollExportDone(LoaderViewController& screen)
     if (!defaults.boolForKey(DefaultsKeys::exportDone))
         return;
     defaults.set(false, DefaultsKeys::exportDone);
-    screen.dismiss(true);
+    screen.dismissPresentation(true);
 }
 
 void LoaderViewController::dismissWithSender(kit::Responder&)

@@ -9,8 +9,9 @@
 namespace tarvel {
 
 // A stand-alone progress screen whose views come from the interface description: a bar that fills its
-// track in two seconds, then the screen closes itself. It closes early when "exportDone" turns true, and
-// its cancel control records "exportCancelled" and unwinds through "unwindLoaderCancelled".
+// track in two seconds, then the screen closes itself, with any screen put over it. It closes early when
+// "exportDone" turns true, and its cancel control records "exportCancelled" and unwinds through
+// "unwindLoaderCancelled".
 class LoaderViewController : public kit::ViewController {
 public:
     static constexpr double fillDuration = 2.0;

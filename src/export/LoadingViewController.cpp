@@ -95,11 +95,16 @@ void LoadingViewController::buildProgressCard()
     });
 }
 
+// A screen put over the card and gone again brings it back on screen mid-way: its flags, clock and ticks
+// go on from where they were, or a photo's work flag, set once, would be lost.
 void LoadingViewController::viewWillAppear(bool animated)
 {
     kit::ViewController::viewWillAppear(animated);
+    if (!isBeingPresented())
+        return;
+    // The photo's work flag is kept: a card held back while another screen was up can come in after the
+    // work is done, and the flag is set only once.
     didFinishExporting = false;
-    imageWorkCompleted = false;
     startTime = 0;
     stopProgressTimer();
     progressWidthConstraint->setConstant(0);
@@ -109,6 +114,8 @@ void LoadingViewController::viewWillAppear(bool animated)
 void LoadingViewController::viewDidAppear(bool animated)
 {
     kit::ViewController::viewDidAppear(animated);
+    if (!isBeingPresented())
+        return;
     if (isImageMode)
         startTime = kit::Clock::current().mediaTime();
     startProgressTimer();
@@ -117,7 +124,9 @@ void LoadingViewController::viewDidAppear(bool animated)
 void LoadingViewController::viewDidDisappear(bool animated)
 {
     kit::ViewController::viewDidDisappear(animated);
-    stopProgressTimer();
+    // Under a screen put over it the card goes on ticking, so that it closes at its own end.
+    if (isBeingDismissed())
+        stopProgressTimer();
 }
 
 void LoadingViewController::startProgressTimer()
@@ -175,7 +184,7 @@ void LoadingViewController::dismissFuncWithCompletion(std::function<void()> comp
     auto self = sharedController();
     kit::View::animate(0.1, [self] { clearBackdrop(*self); });
     kit::MainQueue::asyncAfter(0.1, [self, completion = std::move(completion)] {
-        self->dismiss(true, [completion] {
+        self->dismissPresentation(true, [completion] {
             if (completion)
                 completion();
         });

@@ -71,11 +71,13 @@ std::shared_ptr<kit::Menu> ProjectGridViewController::makeProjectMenu()
     return kit::Menu::make("", {rename, newImage, remove});
 }
 
+// During a rename, the tile it began on: a menu opened meanwhile moves `selectedIndexPath`.
 std::optional<ProjectGridViewController::RenameTarget> ProjectGridViewController::renameTarget()
 {
-    if (!selectedIndexPath || !collectionView)
+    auto position = rename_ ? std::optional(rename_->position) : selectedIndexPath;
+    if (!position || !collectionView)
         return std::nullopt;
-    auto cell = collectionView->cellForItemAt(*selectedIndexPath);
+    auto cell = collectionView->cellForItemAt(*position);
     if (!cell)
         return std::nullopt;
     auto field = std::dynamic_pointer_cast<kit::TextView>(cell->viewWithTag(nameTag));
@@ -86,6 +88,7 @@ std::optional<ProjectGridViewController::RenameTarget> ProjectGridViewController
 
 void ProjectGridViewController::beginRename()
 {
+    finishRenameBeforeReload();
     auto target = renameTarget();
     if (!target) {
         kit::console::print(missingTileLine);
@@ -105,7 +108,8 @@ void ProjectGridViewController::beginRename()
     showOverlay();
     collectionView->bringSubviewToFront(target->cell.get());
     collectionView->setScrollEnabled(false);
-    renaming_ = true;
+    collectionView->setAllowsSelection(false);
+    rename_ = Rename{*selectedIndexPath, shownList()};
 }
 
 void ProjectGridViewController::showOverlay()
@@ -207,40 +211,51 @@ bool ProjectGridViewController::nameBelongsToAnotherProject(const std::string& n
 
 void ProjectGridViewController::finishRename()
 {
+    auto position = rename_ ? std::optional(rename_->position) : selectedIndexPath;
+    ShownList list = rename_ ? rename_->list : shownList();
+    // Without its tile the rename still ends: the overlay never stays over the grid.
     auto target = renameTarget();
-    if (!target)
-        return;
-    auto field = target->field;
-    std::string oldName = displayedList().at(static_cast<size_t>(selectedIndexPath->item));
-    std::string newName = trimmedProjectName(field->text());
-    // Two projects under one name would share one picture and one set of stored settings.
-    if (nameBelongsToAnotherProject(newName, oldName))
-        newName = oldName;
-    renameProject(*selectedIndexPath, newName);
-    field->setUserInteractionEnabled(false);
+    if (target) {
+        std::string oldName = names(list).at(static_cast<size_t>(position->item));
+        std::string newName = trimmedProjectName(target->field->text());
+        // Two projects under one name would share one picture and one set of stored settings.
+        if (nameBelongsToAnotherProject(newName, oldName))
+            newName = oldName;
+        renameProject(*position, newName, list);
+        target->field->setUserInteractionEnabled(false);
+    }
     overlayView->removeFromSuperview();
-    field->resignFirstResponder();
+    if (target)
+        target->field->resignFirstResponder();
     collectionView->setScrollEnabled(true);
+    collectionView->setAllowsSelection(true);
     auto& center = kit::NotificationCenter::defaultCenter();
     center.removeObserver(keyboardWillShowObservation_);
     center.removeObserver(keyboardWillHideObservation_);
     keyboardWillShowObservation_ = nullptr;
     keyboardWillHideObservation_ = nullptr;
-    renaming_ = false;
+    rename_.reset();
+}
+
+void ProjectGridViewController::finishRenameBeforeReload()
+{
+    if (rename_)
+        finishRename();
 }
 
 void ProjectGridViewController::renameProject(kit::IndexPath position, const std::string& newName)
 {
+    renameProject(position, newName, shownList());
+}
+
+void ProjectGridViewController::renameProject(kit::IndexPath position, const std::string& newName, ShownList list)
+{
     auto at = static_cast<size_t>(position.item);
-    std::string oldName;
-    if (isSearchActive()) {
-        oldName = searchData.at(at);
-        searchData[at] = newName;
+    std::string oldName = names(list).at(at);
+    names(list)[at] = newName;
+    if (list == ShownList::searchResults) {
         if (auto found = std::find(data.begin(), data.end(), oldName); found != data.end())
             *found = newName;
-    } else {
-        oldName = data.at(at);
-        data[at] = newName;
     }
     if (oldName != newName) {
         auto image = imageDict.find(oldName);
@@ -252,13 +267,17 @@ void ProjectGridViewController::renameProject(kit::IndexPath position, const std
         storeImageDict();
     }
     saveProjects();
-    collectionView->reloadItems({position});
+    // A rename finished by the search starting or ending counts in the list no longer shown; the search
+    // reloads the whole grid next.
+    if (list == shownList())
+        collectionView->reloadItems({position});
     if (oldName != newName)
         moveProjectDefaults(oldName, newName);
 }
 
 void ProjectGridViewController::cycleProjectImage()
 {
+    finishRenameBeforeReload();
     if (!selectedIndexPath)
         return;
     const std::string& name = displayedList().at(static_cast<size_t>(selectedIndexPath->item));
@@ -275,6 +294,7 @@ void ProjectGridViewController::cycleProjectImage()
 
 void ProjectGridViewController::deleteSelectedProject()
 {
+    finishRenameBeforeReload();
     if (!selectedIndexPath) {
         kit::console::print("No selected index path");
         return;

@@ -25,6 +25,15 @@ void moveName(std::vector<std::string>& names, int source, int destination)
     insertName(names, destination, std::move(name));
 }
 
+// The order the store holds, read back after a drop.
+void printLoadedData()
+{
+    if (auto saved = storedDragAndDropData())
+        kit::console::print("Loaded data from UserDefaults: " + kit::describe(*saved));
+    else
+        kit::console::print("No saved data found in UserDefaults.");
+}
+
 } // namespace
 
 // Moves among search results would land on the wrong entries of the full list, so the grid does not
@@ -37,6 +46,7 @@ bool ProjectGridViewController::collectionViewCanMoveItemAt(kit::CollectionView&
 void ProjectGridViewController::collectionViewMoveItemAt(kit::CollectionView&, kit::IndexPath source,
                                                          kit::IndexPath destination)
 {
+    finishRenameBeforeReload();
     moveName(data, source.item, destination.item);
     saveProjects();
     kit::console::print("Data array: " + kit::describe(data));
@@ -50,18 +60,11 @@ void ProjectGridViewController::printDataAndSavedData()
     kit::console::print("Saved data: " + (saved ? kit::describe(*saved) : std::string("nil")));
 }
 
-void ProjectGridViewController::printLoadedData()
-{
-    if (auto saved = storedDragAndDropData())
-        kit::console::print("Loaded data from UserDefaults: " + kit::describe(*saved));
-    else
-        kit::console::print("No saved data found in UserDefaults.");
-}
-
 std::vector<kit::DragItem> ProjectGridViewController::collectionViewItemsForBeginningDragSessionAt(
     kit::CollectionView&, kit::IndexPath indexPath)
 {
-    if (isSearchActive() || indexPath.item < 0 || indexPath.item >= static_cast<int>(data.size()))
+    // A touch on the grid does nothing while a rename lasts.
+    if (isRenaming() || isSearchActive() || indexPath.item < 0 || indexPath.item >= static_cast<int>(data.size()))
         return {};
     const std::string& name = data[static_cast<size_t>(indexPath.item)];
     return {kit::DragItem{kit::ItemProvider::withObject(name), name}};
@@ -83,6 +86,7 @@ kit::CollectionViewDropProposal ProjectGridViewController::collectionViewDropSes
 void ProjectGridViewController::collectionViewPerformDropWithCoordinator(kit::CollectionView& grid,
                                                                          kit::CollectionViewDropCoordinator& coordinator)
 {
+    finishRenameBeforeReload();
     int destination = coordinator.destinationIndexPath() ? coordinator.destinationIndexPath()->item
                                                          : grid.numberOfItems();
     for (const auto& item : coordinator.items()) {
@@ -115,6 +119,7 @@ void ProjectGridViewController::collectionViewPerformDropWithCoordinator(kit::Co
                     }
                     // The screen has gone: nothing to change or save.
                     kit::console::print("Data saved to UserDefaults: " + kit::describe(std::vector<std::string>{}));
+                    printLoadedData();
                     placeholder->deletePlaceholder();
                 });
             });
@@ -151,6 +156,7 @@ void ProjectGridViewController::insertDroppedName(
         placeholder->deletePlaceholder();
         return;
     }
+    finishRenameBeforeReload();
     placeholder->commitInsertion([&](kit::IndexPath) { insertName(data, destination, *name); });
     saveProjects();
     kit::console::print("Data saved to UserDefaults: " + kit::describe(data));

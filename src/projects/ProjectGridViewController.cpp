@@ -53,7 +53,7 @@ void ProjectGridViewController::viewDidLoad()
 {
     kit::ViewController::viewDidLoad();
     if (style_.writesSavedCourses)
-        writeSavedCourses();
+        ensureSavedCourses();
     view()->setBackgroundColor(kit::Color::systemGray6());
     navigationItem().setTitle(style_.title);
     setUpSearch();
@@ -99,6 +99,7 @@ void ProjectGridViewController::setUpCollectionView()
 void ProjectGridViewController::viewWillAppear(bool animated)
 {
     kit::ViewController::viewWillAppear(animated);
+    finishRenameBeforeReload();
     loadSavedCourses();
     if (collectionView)
         collectionView->reloadData();
@@ -230,6 +231,7 @@ void ProjectGridViewController::applyCommonNameSettings(kit::TextView& name)
 
 void ProjectGridViewController::updateSearchResultsForSearchController(kit::SearchController& searchController)
 {
+    finishRenameBeforeReload();
     std::string text = searchController.searchBar().text();
     searchData = text.empty() ? data : filterProjects(data, text);
     if (collectionView)
@@ -238,6 +240,7 @@ void ProjectGridViewController::updateSearchResultsForSearchController(kit::Sear
 
 void ProjectGridViewController::searchBarCancelButtonClicked(kit::SearchBar&)
 {
+    finishRenameBeforeReload();
     searchData = data;
     if (collectionView)
         collectionView->reloadData();

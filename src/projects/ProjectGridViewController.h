@@ -103,7 +103,7 @@ public:
     void renameProject(kit::IndexPath position, const std::string& newName);
     void cycleProjectImage();
     void deleteSelectedProject();
-    bool isRenaming() const { return renaming_; }
+    bool isRenaming() const { return rename_.has_value(); }
 
     // The gear sends this; the interface file that declares "toSettings" decides where it leads.
     virtual void settingsButtonTapped();
@@ -118,6 +118,9 @@ protected:
     virtual std::shared_ptr<kit::BarButtonItem> makeLeftBarButtonItem() = 0;
     const ProjectGridStyle& style() const { return style_; }
     bool showsNewVideoTileAt(int item) const;
+    // A reload rebuilds the edited tile under the overlay, so whatever reloads the grid first finishes a
+    // rename as Return would.
+    void finishRenameBeforeReload();
 
 private:
     void setUpSearch();
@@ -126,15 +129,24 @@ private:
     void configureProjectTile(kit::CollectionViewCell& cell, kit::TextView& name, const std::string& project);
     void applyCommonNameSettings(kit::TextView& name);
     void printDataAndSavedData();
-    void printLoadedData();
 
     // ProjectGridMenu.cpp
     struct RenameTarget {
         std::shared_ptr<kit::CollectionViewCell> cell;
         std::shared_ptr<kit::TextView> field;
     };
+    // Which list a position counts in.
+    enum class ShownList { all, searchResults };
+    ShownList shownList() const { return isSearchActive() ? ShownList::searchResults : ShownList::all; }
+    std::vector<std::string>& names(ShownList list) { return list == ShownList::searchResults ? searchData : data; }
+    // The tile being renamed, and the list it was counted in when the rename began.
+    struct Rename {
+        kit::IndexPath position;
+        ShownList list;
+    };
     std::optional<RenameTarget> renameTarget();
     void finishRename();
+    void renameProject(kit::IndexPath position, const std::string& newName, ShownList list);
     void showOverlay();
     void observeKeyboard();
     void keyboardWillShow(const kit::Notification& notification);
@@ -144,7 +156,7 @@ private:
     ProjectGridStyle style_;
     std::shared_ptr<kit::NotificationToken> keyboardWillShowObservation_;
     std::shared_ptr<kit::NotificationToken> keyboardWillHideObservation_;
-    bool renaming_ = false;
+    std::optional<Rename> rename_;
 };
 
 } // namespace tarvel

@@ -6,6 +6,7 @@
 #include "src/ui/DefaultsKeys.h"
 
 #include <algorithm>
+#include <set>
 
 namespace tarvel {
 
@@ -18,21 +19,41 @@ void storeArchive(const kit::PropertyList& root, const std::string& key)
     store().set(kit::KeyedArchiver::archivedData(root), key);
 }
 
+std::optional<std::map<std::string, std::string>> storedSavedCourses()
+{
+    auto stored = store().object(DefaultsKeys::savedCourses);
+    return stored ? stored->stringDictionary() : std::nullopt;
+}
+
+bool namesTheSameProjects(const std::vector<std::string>& names, const std::map<std::string, std::string>& map)
+{
+    std::set<std::string> named(names.begin(), names.end());
+    return named.size() == map.size() &&
+           std::all_of(map.begin(), map.end(), [&](const auto& entry) { return named.count(entry.first) > 0; });
+}
+
 } // namespace
 
 ProjectModel::ProjectModel() : imageDict{{defaultProjectName, defaultProjectImage}} {}
 
 void ProjectModel::writeSavedCourses() const { store().set(kit::PropertyList(imageDict), DefaultsKeys::savedCourses); }
 
+void ProjectModel::ensureSavedCourses() const
+{
+    if (!storedSavedCourses())
+        writeSavedCourses();
+}
+
 void ProjectModel::loadSavedCourses()
 {
-    auto stored = store().object(DefaultsKeys::savedCourses);
-    if (!stored)
-        return;
-    auto map = stored->stringDictionary();
+    auto map = storedSavedCourses();
     if (!map)
         return;
     imageDict = std::move(*map);
+    if (auto order = storedDragAndDropData(); order && namesTheSameProjects(*order, imageDict)) {
+        data = std::move(*order);
+        return;
+    }
     data.clear();
     for (const auto& [name, image] : imageDict)
         data.push_back(name);
@@ -45,6 +66,7 @@ void ProjectModel::saveProjects()
     storeImageDict();
     storeArchive(kit::PropertyList(originalData), DefaultsKeys::originalData);
     storeArchive(kit::PropertyList(data), DefaultsKeys::dragAndDropData);
+    writeSavedCourses();
     store().synchronize();
 }
 

@@ -22,17 +22,21 @@ struct ProjectModel {
     // The names "Saved Scorecards" has added.
     std::vector<std::string> originalData;
 
-    // The stored project map replaces `imageDict`, and its names `data`, when it is a map of strings.
+    // The stored project map replaces `imageDict`, and its names `data`, when it is a map of strings. The
+    // names keep the stored tile order when that order names the same projects, else the map's order.
     void loadSavedCourses();
-    // The three archives, then a synchronisation.
+    // The three archives and the stored project map, then a synchronisation.
     void saveProjects();
     // The deleted project's scorecard lists go; "imageDict" is archived as it stands (the caller removes
     // the name afterwards) and `originalData` loses the name's first occurrence.
     void removeProjectDefaults(const std::string& name);
     // The settings stored under the old name move to the new one, key by key.
     void moveProjectDefaults(const std::string& oldName, const std::string& newName);
-    // "My Projects" stores its map as the stored project map when its view loads.
+    // Stores `imageDict` as the stored project map.
     void writeSavedCourses() const;
+    // "My Projects" stores its map as the stored project map when its view loads, unless the store already
+    // holds one: the stored projects are the user's.
+    void ensureSavedCourses() const;
     // Archives `imageDict` under "imageDict".
     void storeImageDict() const;
 };

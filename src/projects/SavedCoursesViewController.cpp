@@ -55,6 +55,7 @@ void SavedCoursesViewController::unwindSaveTemplateWithSegue(kit::StoryboardSegu
 
 void SavedCoursesViewController::addSavedTemplate()
 {
+    finishRenameBeforeReload();
     std::string name = kit::UserDefaults::standard().stringForKey(DefaultsKeys::newCellName).value_or("?");
     originalData.push_back(name);
     imageDict[name] = randomProjectImage();

@@ -211,6 +211,30 @@ TEST_F(CollectionViewTest, ATapSelectsItsTileAndAScrollOrAPressThatLiftsADragDoe
     EXPECT_GT(grid->contentOffset().y, 0);
 }
 
+// A view the grid holds over its tiles, as a dimming overlay is: what lands on it stays there, while the
+// tile brought in front of it still takes its taps.
+TEST_F(CollectionViewTest, ATapOnAViewLaidOverTheTilesSelectsNothing)
+{
+    auto cover = std::make_shared<View>(grid->bounds());
+    cover->setBackgroundColor(Color::black());
+    cover->setAlpha(0.6);
+    grid->addSubview(cover);
+    grid->bringSubviewToFront(grid->cellForItemAt(IndexPath::forItem(1)).get());
+    window->layoutWindow();
+    harness.tap({100, 100});
+    harness.tap(harness.frameInWindow(*grid->cellForItemAt(IndexPath::forItem(1))).center());
+    EXPECT_EQ(items->selected, (std::vector<int>{1}));
+}
+
+TEST_F(CollectionViewTest, AGridThatAllowsNoSelectionIgnoresTapsOnItsTiles)
+{
+    grid->setAllowsSelection(false);
+    harness.tap({100, 100});
+    grid->setAllowsSelection(true);
+    harness.tap({300, 100});
+    EXPECT_EQ(items->selected, (std::vector<int>{1}));
+}
+
 TEST_F(CollectionViewTest, ScrollingToAnItemPlacesItWithinTheContentInsets)
 {
     grid->setContentInset({0, 0, 300, 0});

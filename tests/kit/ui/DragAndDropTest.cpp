@@ -127,6 +127,19 @@ TEST_F(DragAndDropTest, AHeldAndMovedTileDropsOntoAnotherPositionOfItsGrid)
     EXPECT_EQ(grid->contentOffset().y, 0);
 }
 
+TEST_F(DragAndDropTest, APressOnAViewLaidOverTheTilesLiftsNoTile)
+{
+    auto cover = std::make_shared<View>(grid->bounds());
+    cover->setBackgroundColor(Color::black());
+    cover->setAlpha(0.6);
+    grid->addSubview(cover);
+    window->layoutWindow();
+    harness.liftAndDrag({centerOfItem(3), centerOfItem(1)});
+    EXPECT_TRUE(model->log.empty());
+    EXPECT_EQ(model->names, (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(DragSession::current(), nullptr);
+}
+
 TEST_F(DragAndDropTest, AMoveBeforeTheLiftScrollsOrDoesNothingAndNeverDrags)
 {
     harness.drag({centerOfItem(2), centerOfItem(0)});

@@ -24,6 +24,23 @@ private:
     std::vector<std::string>& log_;
 };
 
+// Says, at each appearance call, whether the call marks its presentation's start or end.
+class TransitionCard : public ViewController {
+public:
+    explicit TransitionCard(std::vector<std::string>& log) : log_(log) {}
+    void viewWillAppear(bool) override { mark("willAppear"); }
+    void viewDidAppear(bool) override { mark("didAppear"); }
+    void viewWillDisappear(bool) override { mark("willDisappear"); }
+    void viewDidDisappear(bool) override { mark("didDisappear"); }
+
+private:
+    void mark(const std::string& call)
+    {
+        log_.push_back(call + (isBeingPresented() ? " presenting" : isBeingDismissed() ? " dismissing" : ""));
+    }
+    std::vector<std::string>& log_;
+};
+
 constexpr double settle = 0.5;
 
 class PresentationTest : public ::testing::Test {
@@ -169,6 +186,67 @@ TEST_F(PresentationTest, AControllerAlreadyPresentingPresentsNothingMore)
     EXPECT_FALSE(ran);
     EXPECT_EQ(home->presentedViewController(), first);
     EXPECT_EQ(second->presentingViewController(), nullptr);
+}
+
+TEST_F(PresentationTest, AppearanceCallsTellThePresentationsEndsFromAScreenOverItComingAndGoing)
+{
+    std::vector<std::string> marks;
+    auto card = std::make_shared<TransitionCard>(marks);
+    card->modalPresentationStyle = ModalPresentationStyle::overFullScreen;
+    auto cover = std::make_shared<Card>("cover", log);
+    cover->modalPresentationStyle = ModalPresentationStyle::fullScreen;
+    for (bool animated : {true, false}) {
+        SCOPED_TRACE(animated ? "animated" : "at once");
+        marks.clear();
+        home->present(card, animated);
+        harness.advance(settle);
+        card->present(cover, animated);
+        harness.advance(settle);
+        cover->dismiss(animated);
+        harness.advance(settle);
+        card->dismiss(animated);
+        harness.advance(settle);
+        EXPECT_EQ(marks, (std::vector<std::string>{"willAppear presenting", "didAppear presenting", "willDisappear",
+                                                   "didDisappear", "willAppear", "didAppear",
+                                                   "willDisappear dismissing", "didDisappear dismissing"}));
+        EXPECT_FALSE(card->isBeingPresented());
+        EXPECT_FALSE(card->isBeingDismissed());
+    }
+}
+
+// A screen that closes itself at its own end (a progress card) closes whatever was put over it too, and
+// nothing is left over the screen beneath.
+TEST_F(PresentationTest, AScreenThatClosesItsPresentationTakesWhatWasPutOverIt)
+{
+    auto card = std::make_shared<Card>("card", log);
+    card->modalPresentationStyle = ModalPresentationStyle::overFullScreen;
+    auto cover = std::make_shared<Card>("cover", log);
+    home->present(card, false);
+    card->present(cover, false);
+    int closed = 0;
+    card->dismissPresentation(true, [&] { ++closed; });
+    harness.advance(settle);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(home->presentedViewController(), nullptr);
+    EXPECT_EQ(card->view()->window(), nullptr);
+    EXPECT_EQ(cover->view()->window(), nullptr);
+    EXPECT_EQ(cover->presentingViewController(), nullptr);
+
+    home->dismissPresentation(true, [&] { ++closed; }); // no presentation: only the completion
+    EXPECT_EQ(closed, 2);
+}
+
+TEST_F(PresentationTest, AControllerOnItsWayOutPresentsNothing)
+{
+    auto card = std::make_shared<Card>("card", log);
+    auto late = std::make_shared<Card>("late", log);
+    home->present(card, false);
+    card->dismiss(true);
+    card->present(late, false);
+    harness.advance(settle);
+    EXPECT_EQ(late->presentingViewController(), nullptr);
+    EXPECT_FALSE(late->isViewLoaded());
+    EXPECT_EQ(home->presentedViewController(), nullptr);
 }
 
 TEST(PresentationDesktopTest, AnAutomaticPresentationIsACentredFormOnTheDesktop)

@@ -1,6 +1,7 @@
 #include "kit/testing/Harness.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/MainMenu.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/RuntimeClasses.h"
 #include "src/app/MainInterface.h"
@@ -13,6 +14,8 @@
 #include "tests/src/scorecard/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -100,7 +103,11 @@ TEST_F(StandAloneScreensTest, TheGearOfMyProjectsSlidesToTheSettingsScreen)
     choose("My Projects");
     auto* projects = dynamic_cast<tarvel::ViewController0*>(shownScreen(harness.topViewController()));
     ASSERT_TRUE(projects);
-    projects->settingsButtonTapped();
+    auto gearItem = projects->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(gearItem);
+    kit::View* gear = projects->navigationController()->navigationBar().viewForItem(*gearItem);
+    ASSERT_TRUE(gear);
+    harness.tap(*gear);
     harness.advance(0.6);
     EXPECT_TRUE(dynamic_cast<tarvel::SettingsViewController*>(shownScreen(harness.topViewController())));
 }
@@ -110,16 +117,16 @@ TEST_F(StandAloneScreensTest, CancellingTheTimedProgressOverSavedScorecardsAddsA
     choose("Saved Scorecards");
     auto* saved = dynamic_cast<tarvel::SavedCoursesViewController*>(shownScreen(harness.topViewController()));
     ASSERT_TRUE(saved);
-    size_t before = saved->data.size();
-    for (int cancel = 1; cancel <= 2; ++cancel) {
+    for (long cancel = 1; cancel <= 2; ++cancel) {
         choose("Timed Progress");
         auto button = harness.findViewWithText("Cancel", harness.topViewController()->view().get());
         ASSERT_TRUE(button);
         harness.tap(*button);
         harness.advance(0.6);
         EXPECT_EQ(shownScreen(harness.topViewController()), saved) << "back on Saved Scorecards";
-        ASSERT_EQ(saved->data.size(), before + cancel);
-        EXPECT_EQ(saved->data.back(), "?");
+        // The stored map also holds the project every screen starts with, so it comes back among the tiles.
+        EXPECT_EQ(std::count(saved->data.begin(), saved->data.end(), "?"), cancel);
+        EXPECT_EQ(saved->originalData, std::vector<std::string>(static_cast<size_t>(cancel), "?"));
     }
 }
 

@@ -36,12 +36,10 @@ public:
     void perform() override {}
 };
 
-TEST(ProjectGridTest, MyProjectsResetsTheStoredMapAndShowsOnlyNewVideo)
+TEST(ProjectGridTest, MyProjectsOnAnEmptyStoreShowsOnlyNewVideo)
 {
     kit::Harness harness;
-    store().set(kit::PropertyList(Map{{"Old", "golfCourse5"}, {"Other", "golfCourse2"}}), DefaultsKeys::savedCourses);
     ShownGrid<ViewController0> shown(harness);
-    EXPECT_EQ(store().object(DefaultsKeys::savedCourses), kit::PropertyList(Map{{"Augusta National Golf Club", "golfCourse0"}}));
     EXPECT_EQ(shown.screen->data, Names{"Augusta National Golf Club"});
     EXPECT_EQ(shown.tileNames(), Names{"New Video"});
     EXPECT_EQ(shown.screen->navigationItem().title(), "My Projects");

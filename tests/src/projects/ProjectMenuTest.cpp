@@ -1,5 +1,6 @@
 #include "kit/foundation/KeyedUnarchiver.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Menu.h"
 #include "kit/ui/MenuPresentation.h"
 #include "src/projects/SavedCoursesViewController.h"
@@ -8,6 +9,8 @@
 #include "tests/src/projects/ProjectsTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tarvel;
 using tarvel::testing::ShownGrid;
@@ -101,11 +104,19 @@ TEST_F(ProjectMenuTest, RenamingTrimsTheNameAndMovesItsPictureAndSettings)
     EXPECT_EQ(harness.firstResponder(), nullptr);
 }
 
-TEST_F(ProjectMenuTest, WhileRenamingTheGridIsDimmedAndTapsOnItDoNothing)
+// A tap that reached a tile would push an editor over "My Projects" or close a presented "Saved
+// Scorecards", and the half-typed name with it.
+template <class Screen>
+void expectTapsDuringARenameToDoNothing(typename ShownGrid<Screen>::Place place)
 {
+    kit::Harness harness;
+    ShownGrid<Screen> shown(harness, place);
     shown.showNames({"A", "B", "C", "D", "E", "F", "G", "H"});
-    openMenu(6);
+    kit::ViewController* top = harness.topViewController();
+    harness.longPress(shown.tileCenter(6));
+    harness.advance(0.3);
     harness.chooseMenuAction("Rename");
+    harness.tap(shown.tileCenter(7)); // before the overlay has faded in
     harness.advance(0.5);
     EXPECT_TRUE(shown.screen->isRenaming());
     EXPECT_EQ(harness.firstResponder(), shown.nameField(6).get());
@@ -113,12 +124,85 @@ TEST_F(ProjectMenuTest, WhileRenamingTheGridIsDimmedAndTapsOnItDoNothing)
     EXPECT_FALSE(shown.grid().isScrollEnabled());
     // The keyboard covers the lower tiles, so the grid makes room and centres the edited one.
     EXPECT_EQ(shown.grid().contentInset().bottom, harness.profile().softwareKeyboardHeight);
-    harness.tap({100, 200});
-    EXPECT_TRUE(shown.screen->isRenaming());
+    for (int item : {4, 7, 6}) { // two tiles under the overlay, then the edited one in front of it
+        harness.tap(shown.tileCenter(item));
+        harness.advance(1);
+        EXPECT_TRUE(shown.screen->isRenaming()) << item;
+        EXPECT_EQ(harness.topViewController(), top) << item;
+        EXPECT_EQ(shown.navigation->viewControllers().size(), 1u) << item;
+    }
+    harness.liftAndDrag({shown.tileCenter(7), shown.tileCenter(5)});
+    harness.advance(1);
+    EXPECT_EQ(shown.screen->data, (Names{"A", "B", "C", "D", "E", "F", "G", "H"}));
     shown.screen->doneButtonTapped();
     EXPECT_FALSE(shown.screen->isRenaming());
     harness.advance(1);
     EXPECT_EQ(shown.grid().contentInset().bottom, 0);
+    EXPECT_EQ(harness.topViewController(), top);
+}
+
+TEST(ProjectRenameTest, WhileRenamingTheGridIsDimmedAndTapsOnItDoNothing)
+{
+    {
+        SCOPED_TRACE("My Projects");
+        expectTapsDuringARenameToDoNothing<ViewController0>(ShownGrid<ViewController0>::Place::root);
+    }
+    {
+        SCOPED_TRACE("a presented Saved Scorecards");
+        expectTapsDuringARenameToDoNothing<SavedCoursesViewController>(
+            ShownGrid<SavedCoursesViewController>::Place::presented);
+    }
+}
+
+TEST_F(ProjectMenuTest, WhateverReloadsTheGridDuringARenameFinishesTheRenameFirst)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> reload;
+        Names data;
+    } cases[] = {
+        {"typing in the search field", [&] { shown.search("o"); }, {"Augusta", "Pebble", "Old Course", "Pebble"}},
+        {"New Image from the edited tile's menu",
+         [&] {
+             ASSERT_TRUE(harness.secondaryClick(shown.tileCenter(2)));
+             harness.chooseMenuAction("New Image");
+         },
+         {"Augusta", "Pebble", "Old Course", "Pebble"}},
+        {"Delete from the edited tile's menu",
+         [&] {
+             ASSERT_TRUE(harness.secondaryClick(shown.tileCenter(2)));
+             harness.chooseMenuAction("Delete");
+         },
+         {"Augusta", "Pebble", "Pebble"}},
+        {"coming back to the screen",
+         [&] {
+             shown.navigation->pushViewController(std::make_shared<kit::ViewController>(), false);
+             harness.advance(0.5);
+             shown.navigation->popViewController(false);
+         },
+         {"Augusta", "Pebble", "Old Course", "Pebble"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        openMenu(2);
+        harness.chooseMenuAction("Rename");
+        harness.advance(0.5);
+        shown.nameField(2)->selectAll();
+        harness.pasteText("Old Course");
+        c.reload();
+        harness.advance(1);
+        EXPECT_FALSE(shown.screen->isRenaming());
+        EXPECT_EQ(shown.screen->data, c.data);
+        EXPECT_EQ(shown.screen->overlayView->superview(), nullptr);
+        EXPECT_TRUE(shown.grid().isScrollEnabled());
+        EXPECT_TRUE(shown.grid().allowsSelection());
+        EXPECT_EQ(shown.screen->imageDict.count("St Andrews"), 0u);
+        for (int item = 0; item < shown.grid().numberOfItems(); ++item)
+            EXPECT_FALSE(shown.nameField(item)->isUserInteractionEnabled()) << item;
+        if (shown.screen->isSearchActive())
+            harness.tap(shown.screen->navigationItem().searchController()->searchBar().cancelButton());
+    }
 }
 
 TEST_F(ProjectMenuTest, TheNameStopsAtTwentyEightCharactersAndReturnStillFinishes)

@@ -69,7 +69,7 @@ TEST_F(ProjectModelTest, LoadingTakesTheStoredMapOnlyWhenEveryValueIsAString)
     }
 }
 
-TEST_F(ProjectModelTest, SavingWritesTheThreeArchivesAsKeyedArchives)
+TEST_F(ProjectModelTest, SavingWritesTheThreeArchivesAndTheProjectMap)
 {
     model.data = {"B", "A", "B"};
     model.originalData = {"?"};
@@ -80,6 +80,7 @@ TEST_F(ProjectModelTest, SavingWritesTheThreeArchivesAsKeyedArchives)
     EXPECT_EQ(unarchived(DefaultsKeys::imageDict).stringDictionary(),
               (Map{{"Augusta National Golf Club", "golfCourse0"}, {"B", "golfCourse4"}}));
     EXPECT_EQ(storedDragAndDropData(), (Names{"B", "A", "B"}));
+    EXPECT_EQ(store().object(DefaultsKeys::savedCourses), kit::PropertyList(model.imageDict));
 }
 
 TEST_F(ProjectModelTest, AnUnreadableOrForeignListReadsBackAsNothing)

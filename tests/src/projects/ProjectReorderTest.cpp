@@ -129,7 +129,8 @@ TEST_F(ProjectReorderTest, ADropThatFinishesAfterTheScreenIsGoneChangesNothing)
     size_t from = harness.consoleLines().size();
     gate->set_value();
     ASSERT_TRUE(harness.runUntil([&] { return !linesSince(harness, from).empty(); }));
-    EXPECT_EQ(linesSince(harness, from), Names{"Data saved to UserDefaults: []"});
+    EXPECT_EQ(linesSince(harness, from), (Names{"Data saved to UserDefaults: []",
+                                                "Loaded data from UserDefaults: [\"A\", \"B\", \"C\", \"D\"]"}));
     EXPECT_EQ(storedDragAndDropData(), (Names{"A", "B", "C", "D"}));
 }
 
