@@ -18,6 +18,7 @@
 #include "src/export/OverlaySchedule.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -141,7 +142,8 @@ private:
     void finishVideoSave(int exportNumber, bool success, const std::optional<kit::Error>& error);
     void imageDidFinishSaving(int exportNumber, const std::optional<kit::Error>& error);
     void libraryAnswered(int exportNumber, bool saved);
-    void confirmWhenSaved(SavedItem item);
+    void confirmSoon(SavedItem item);
+    void confirmWhenSaved(int exportNumber, SavedItem item);
     void showVideoSavedToast();
     void showImageSavedToast();
     void showSavedToast(const std::string& title, const std::string& counterKey);
@@ -149,10 +151,14 @@ private:
 
     // Counts the exports started from this screen.
     int exportNumber_ = 0;
-    // Whether the library took this export's movie or image; none while it has not answered.
-    std::optional<bool> savedToLibrary_;
-    // The card has closed and its confirmation waits for the library's answer.
-    std::optional<SavedItem> confirmationWaiting_;
+    struct LibraryConfirmation {
+        // Whether the library took the export's movie or image; none while it has not answered.
+        std::optional<bool> saved;
+        // The card has closed and the confirmation waits for the library's answer.
+        std::optional<SavedItem> waiting;
+    };
+    // By export number, until each export is confirmed.
+    std::map<int, LibraryConfirmation> confirmations_;
 };
 
 } // namespace tarvel

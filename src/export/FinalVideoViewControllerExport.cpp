@@ -49,8 +49,6 @@ void FinalVideoViewController::exportResolutionChosen(int resolution)
 {
     didShowToast = false;
     ++exportNumber_;
-    savedToLibrary_.reset();
-    confirmationWaiting_.reset();
     kit::Size renderSize = renderSizeForResolution(resolution);
     resolutionSelection = resolution;
     if (pickedImage) {

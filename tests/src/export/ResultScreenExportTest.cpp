@@ -1,6 +1,7 @@
 #include "src/export/FinalVideoViewController.h"
 
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/GlobalQueue.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/graphics/GraphicsContext.h"
 #include "kit/testing/media/FixtureMovieWriter.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 namespace tarvel {
 namespace {
@@ -161,6 +163,73 @@ TEST(ResultScreenExportTest, WithoutMarksTheEstimateIsMadeOnceAndEachExportConfi
     harness.advance(1);
     EXPECT_EQ(toastsReading(harness, "Video saved to library"), 0u);
     EXPECT_EQ(counter(DefaultsKeys::videosSaved), 2);
+}
+
+// Holds the platform's background queue, as a slow photo library would: what is queued after it waits
+// until `release`. It queues more holders than the queue has threads, so later work stays behind them.
+class HeldBackgroundQueue {
+public:
+    HeldBackgroundQueue()
+    {
+        std::shared_future<void> opened = opened_.get_future().share();
+        for (int holder = 0; holder < 16; ++holder)
+            kit::GlobalQueue::async([opened] { opened.wait(); });
+    }
+    ~HeldBackgroundQueue() { release(); }
+    void release()
+    {
+        if (!released_)
+            opened_.set_value();
+        released_ = true;
+    }
+
+private:
+    std::promise<void> opened_;
+    bool released_ = false;
+};
+
+TEST(ResultScreenExportTest, AnExportWhoseSaveOutlastsTheNextExportsStartIsStillConfirmedAndCounted)
+{
+    kit::Harness harness;
+    testing::ResultScreenInputs inputs;
+    inputs.videoPath = halfSecondClip();
+    inputs.selectedHoles = 3;
+    inputs.timestamps = {0.2};
+    auto screen = testing::showResultScreen(harness, inputs);
+
+    auto sheet = testing::openResolutionSheet(harness, *screen);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(testing::chooseResolution(harness, *sheet, 3));
+    ASSERT_TRUE(harness.runUntil([&] { return screen->loadingVC != nullptr; }));
+    auto firstCard = screen->loadingVC;
+    // The movie is being written; the library will take its time to answer.
+    HeldBackgroundQueue library;
+    ASSERT_TRUE(testing::advanceUntil(
+        harness, [&] { return firstCard->didFinishExporting && !firstCard->presentingViewController(); }, 60));
+    harness.advance(1);
+    EXPECT_EQ(toastsReading(harness, "Video saved to library"), 0u) << "the confirmation waits for the library";
+
+    // The next export starts, then the first one's answer comes.
+    sheet = testing::openResolutionSheet(harness, *screen);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(testing::chooseResolution(harness, *sheet, 3));
+    library.release();
+    ASSERT_TRUE(harness.runUntil([&] { return harness.consoleContains("Your video was successfully saved."); }, 30));
+    EXPECT_EQ(counter(DefaultsKeys::videosSaved), 1) << "the first export's own answer confirms it";
+    EXPECT_EQ(toastsReading(harness, "Video saved to library"), 1u);
+
+    ASSERT_TRUE(testing::advanceUntil(
+        harness,
+        [&] {
+            return screen->loadingVC != firstCard && screen->loadingVC->didFinishExporting &&
+                   !screen->loadingVC->presentingViewController() && !screen->isSavingVideo;
+        },
+        60));
+    harness.advance(1);
+    EXPECT_EQ(counter(DefaultsKeys::videosSaved), 2);
+    EXPECT_EQ(testing::libraryFiles().size(), 2u);
+    auto lines = harness.consoleLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Your video was successfully saved."), 2);
 }
 
 TEST(ResultScreenExportTest, TheHighestResolutionRendersAt4KAtTheSourcesFrameRate)
