@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace kit;
 using kit::testing::Fixture;
 using kit::testing::MediaFixtures;
@@ -49,30 +53,53 @@ std::shared_ptr<ViewController> pushRoadScreen(Harness& harness, int position)
     }
 }
 
-TEST(RoadScreensSettingsTest, EachScreenTakesTheStoredAppearanceAndItsGearOpensTheSettingsList)
+const char* const roadScreenNames[] = {"editor", "media", "hole marking", "result"};
+
+// Light is stored and the window made dark, so that only a screen's appearing can make it light.
+void storeLightOnADarkWindow(Window& window)
 {
-    const char* screens[] = {"editor", "media", "hole marking", "result"};
+    UserDefaults::standard().set(std::int64_t{1}, tarvel::DefaultsKeys::userInterfaceStyle);
+    window.setOverrideUserInterfaceStyle(InterfaceStyle::dark);
+}
+
+void expectGearOpensTheSettingsList(Harness& harness, ViewController& screen)
+{
+    auto* sheet = tarvel::testing::tapGear(harness, screen);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->presentingViewController(), screen.navigationController());
+    auto* settings = tarvel::testing::settingsIn(sheet);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->navigationItem().title(), "Settings");
+    settings->navigationController()->dismiss(false);
+    harness.advance(1);
+}
+
+// The screens come and go as the golfer moves along the road: pushed forwards, then back with "Back".
+TEST(RoadScreensSettingsTest, EachScreenTakesTheStoredAppearanceAsItComesOnOrBackAndItsGearOpensTheSettingsList)
+{
     Harness harness;
     tarvel::testing::LaunchedEditor app(harness);
     Window& window = *harness.window();
-    for (int position = 0; position < 4; ++position) {
-        SCOPED_TRACE(screens[position]);
-        // Light is stored and the window is dark, so that only the screen's appearing can make it light.
-        UserDefaults::standard().set(std::int64_t{1}, tarvel::DefaultsKeys::userInterfaceStyle);
-        window.setOverrideUserInterfaceStyle(InterfaceStyle::dark);
+    auto& navigation = *window.rootViewController()->asNavigationController();
+    std::vector<std::shared_ptr<ViewController>> road{pushRoadScreen(harness, 0)};
+    expectGearOpensTheSettingsList(harness, *road.front());
+    for (int position = 1; position < 4; ++position) {
+        SCOPED_TRACE(roadScreenNames[position]);
+        storeLightOnADarkWindow(window);
         auto screen = pushRoadScreen(harness, position);
-        ASSERT_EQ(window.rootViewController()->asNavigationController()->topViewController(), screen.get());
-        screen->viewDidAppear(false);
+        ASSERT_EQ(navigation.topViewController(), screen.get());
         EXPECT_EQ(window.overrideUserInterfaceStyle(), InterfaceStyle::light);
-
-        auto* sheet = tarvel::testing::tapGear(harness, *screen);
-        ASSERT_NE(sheet, nullptr);
-        EXPECT_EQ(sheet->presentingViewController(), screen->navigationController());
-        auto* settings = tarvel::testing::settingsIn(sheet);
-        ASSERT_NE(settings, nullptr);
-        EXPECT_EQ(settings->navigationItem().title(), "Settings");
-        settings->navigationController()->dismiss(false);
+        expectGearOpensTheSettingsList(harness, *screen);
+        road.push_back(screen);
+    }
+    for (int position = 2; position >= 0; --position) {
+        SCOPED_TRACE(std::string("back to ") + roadScreenNames[position]);
+        storeLightOnADarkWindow(window);
+        ASSERT_TRUE(navigation.navigationBar().backButton());
+        harness.tap(*navigation.navigationBar().backButton());
         harness.advance(1);
+        ASSERT_EQ(navigation.topViewController(), road[static_cast<size_t>(position)].get());
+        EXPECT_EQ(window.overrideUserInterfaceStyle(), InterfaceStyle::light);
     }
 }
 
