@@ -4,6 +4,7 @@
 #include "kit/foundation/GlobalQueue.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/graphics/GraphicsContext.h"
+#include "kit/media/Asset.h"
 #include "kit/testing/media/FixtureMovieWriter.h"
 #include "kit/testing/media/MediaFixtures.h"
 #include "src/export/ExportResolution.h"
@@ -44,6 +45,12 @@ std::string fixtureMovie(const std::string& name, const kit::testing::MovieRecip
 std::string fiveSecondPortrait()
 {
     return fixtureMovie("five-second-portrait.mov", {.frameRateNumerator = 10, .frameCount = 50, .rotation = 90});
+}
+
+// Sixteen seconds at two frames a second: long enough for a hole-end estimate that the scores shape.
+std::string sixteenSecondClip()
+{
+    return fixtureMovie("sixteen-second.mov", {.width = 64, .height = 36, .frameRateNumerator = 2, .frameCount = 32});
 }
 
 // Half a second at 10 frames a second, enough for a 4K export to finish quickly.
@@ -135,15 +142,18 @@ TEST(ResultScreenExportTest, WithoutMarksTheEstimateIsMadeOnceAndEachExportConfi
 {
     kit::Harness harness;
     testing::ResultScreenInputs inputs;
-    inputs.videoPath = fiveSecondPortrait();
+    inputs.videoPath = sixteenSecondClip();
     inputs.selectedHoles = 3;
     auto screen = testing::showResultScreen(harness, inputs);
     kit::UserDefaults::standard().set(kit::PropertyList::Array{"2", "1", "1"}, DefaultsKeys::scoreArray);
+    double duration = kit::URLAsset::make(*screen->videoURL)->duration().seconds();
+    auto estimate = estimateHoleEndTimes({"2", "1", "1"}, 3, duration, 7.0);
+    // Long enough that the scores, not the end of the video, place the first hole's end.
+    ASSERT_NE(estimateHoleEndTimes({"9", "9", "9"}, 3, duration, 7.0), estimate);
 
     auto first = testing::exportFromResultScreen(harness, *screen, 3);
     ASSERT_TRUE(first.ended);
     EXPECT_EQ(screen->scoreArray, (std::vector<std::string>{"2", "1", "1"}));
-    auto estimate = estimateHoleEndTimes({"2", "1", "1"}, 3, 5, 7.0);
     EXPECT_EQ(screen->timestamps, estimate);
     EXPECT_EQ(first.newFiles.size(), 1u);
 
@@ -152,6 +162,7 @@ TEST(ResultScreenExportTest, WithoutMarksTheEstimateIsMadeOnceAndEachExportConfi
     harness.advance(4); // the first toast goes
     auto second = testing::exportFromResultScreen(harness, *screen, 2);
     ASSERT_TRUE(second.ended);
+    EXPECT_EQ(screen->scoreArray, (std::vector<std::string>{"9", "9", "9"})) << "the export read the store again";
     EXPECT_EQ(screen->timestamps, estimate);
     EXPECT_EQ(second.newFiles.size(), 1u) << "a new movie, not the first one overwritten";
     EXPECT_EQ(counter(DefaultsKeys::videosSaved), 2);
