@@ -50,6 +50,7 @@ public:
     virtual void plusTapped();
     virtual void colorChanged();
     virtual void updateScorecardPreview();
+    // Saves the movie as the latest export's.
     virtual void saveVideoToPhotoLibrary(const kit::URL& url);
     virtual kit::Image videoThumbnail(double cornerRadius);
     virtual void exportButtonTapped();
@@ -65,8 +66,9 @@ public:
     void prepareVideoExport(kit::PhotoLibraryAuthorizationStatus status, kit::Size renderSize);
     void exportVideoWithOverlay(const kit::URL& videoURL, std::vector<ScheduleEntry> schedule, kit::Size renderSize,
                                 OverlayFractions fractions, std::function<void(kit::Result<kit::URL>)> completion);
+    // `exportNumber`: the export that wrote the movie, whose confirmation the save's answer is.
     void handleExportCompletion(const kit::Result<kit::URL>& outcome,
-                                const std::function<void(kit::Result<kit::URL>)>& completion);
+                                const std::function<void(kit::Result<kit::URL>)>& completion, int exportNumber);
     void logExportFailure(const kit::Result<kit::URL>& outcome);
     // The overlay's place as fractions of the preview, read from the views as they are laid out now.
     OverlayFractions overlayFractions();
@@ -138,6 +140,7 @@ private:
     void reportNothingToExport();
 
     // FinalVideoViewControllerSaving.cpp
+    void saveMovieOfExport(const kit::URL& url, int exportNumber);
     void performVideoSave(kit::PhotoLibraryAuthorizationStatus status, const kit::URL& url, int exportNumber);
     void finishVideoSave(int exportNumber, bool success, const std::optional<kit::Error>& error);
     void imageDidFinishSaving(int exportNumber, const std::optional<kit::Error>& error);

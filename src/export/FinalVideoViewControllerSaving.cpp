@@ -16,17 +16,18 @@ constexpr double confirmationDelay = 0.75;
 
 } // namespace
 
-void FinalVideoViewController::saveVideoToPhotoLibrary(const kit::URL& url)
+void FinalVideoViewController::saveVideoToPhotoLibrary(const kit::URL& url) { saveMovieOfExport(url, exportNumber_); }
+
+void FinalVideoViewController::saveMovieOfExport(const kit::URL& url, int exportNumber)
 {
     if (isSavingVideo) {
         kit::console::print("A save operation is already in progress. Ignoring this request.");
-        libraryAnswered(exportNumber_, false);
+        libraryAnswered(exportNumber, false);
         return;
     }
     isSavingVideo = true;
     std::weak_ptr<FinalVideoViewController> weakSelf =
         std::static_pointer_cast<FinalVideoViewController>(sharedController());
-    int exportNumber = exportNumber_;
     kit::PhotoLibrary::requestAuthorization(kit::PhotoLibraryAccessLevel::addOnly,
                                             [weakSelf, url, exportNumber](kit::PhotoLibraryAuthorizationStatus status) {
                                                 kit::MainQueue::async([weakSelf, url, exportNumber, status] {

@@ -216,7 +216,9 @@ TEST(ResultScreenExportTest, AnExportWhoseSaveOutlastsTheNextExportsStartIsStill
     // The movie is being written; the library will take its time to answer.
     HeldBackgroundQueue library;
     ASSERT_TRUE(testing::advanceUntil(
-        harness, [&] { return firstCard->didFinishExporting && !firstCard->presentingViewController(); }, 60));
+        harness,
+        [&] { return firstCard->didFinishExporting && !firstCard->presentingViewController() && screen->isSavingVideo; },
+        60));
     harness.advance(1);
     EXPECT_EQ(toastsReading(harness, "Video saved to library"), 0u) << "the confirmation waits for the library";
 
@@ -229,18 +231,20 @@ TEST(ResultScreenExportTest, AnExportWhoseSaveOutlastsTheNextExportsStartIsStill
     EXPECT_EQ(counter(DefaultsKeys::videosSaved), 1) << "the first export's own answer confirms it";
     EXPECT_EQ(toastsReading(harness, "Video saved to library"), 1u);
 
+    auto saves = [&] {
+        auto lines = harness.consoleLines();
+        return std::count(lines.begin(), lines.end(), "Your video was successfully saved.");
+    };
     ASSERT_TRUE(testing::advanceUntil(
         harness,
         [&] {
-            return screen->loadingVC != firstCard && screen->loadingVC->didFinishExporting &&
-                   !screen->loadingVC->presentingViewController() && !screen->isSavingVideo;
+            return saves() == 2 && screen->loadingVC != firstCard && screen->loadingVC->didFinishExporting &&
+                   !screen->loadingVC->presentingViewController();
         },
         60));
     harness.advance(1);
     EXPECT_EQ(counter(DefaultsKeys::videosSaved), 2);
     EXPECT_EQ(testing::libraryFiles().size(), 2u);
-    auto lines = harness.consoleLines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Your video was successfully saved."), 2);
 }
 
 TEST(ResultScreenExportTest, TheHighestResolutionRendersAt4KAtTheSourcesFrameRate)
