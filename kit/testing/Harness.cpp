@@ -115,9 +115,11 @@ void Harness::restoreEnvironment()
     UserDefaults::resetStandard();
 }
 
-void Harness::launch(const DelegateFactory& makeDelegate, const ConnectionOptions& options)
+void Harness::launch(const DelegateFactory& makeDelegate, const ConnectionOptions& options, double activationGap)
 {
     Application::shared().launch(makeDelegate(), options);
+    // The connection's turn still runs: the scene's activation and what the connection queued wait behind it.
+    clock_->advanceBy(activationGap);
     runPending();
 }
 

@@ -45,8 +45,11 @@ public:
     Harness& operator=(const Harness&) = delete;
 
     using DelegateFactory = std::function<std::shared_ptr<ApplicationDelegate>()>;
-    // Boots the application delegate and runs the turn in which its scene becomes active.
-    void launch(const DelegateFactory& makeDelegate, const ConnectionOptions& options = {});
+    // Boots the application delegate and runs the turn in which its scene becomes active. With an
+    // `activationGap`, that turn comes so many seconds of virtual time after the connection, as when the
+    // first frame keeps a real launch busy, so what waits for the active scene is told from what runs at
+    // connection.
+    void launch(const DelegateFactory& makeDelegate, const ConnectionOptions& options = {}, double activationGap = 0);
     // A key, visible window of the profile's screen showing `root` (a plain controller when none).
     std::shared_ptr<Window> makeWindow(std::shared_ptr<ViewController> root = nullptr);
     // The key window.

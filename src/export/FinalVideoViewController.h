@@ -18,6 +18,7 @@
 #include "src/export/OverlaySchedule.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,7 @@ public:
     virtual void plusTapped();
     virtual void colorChanged();
     virtual void updateScorecardPreview();
+    // Saves the movie as the latest export's.
     virtual void saveVideoToPhotoLibrary(const kit::URL& url);
     virtual kit::Image videoThumbnail(double cornerRadius);
     virtual void exportButtonTapped();
@@ -64,8 +66,9 @@ public:
     void prepareVideoExport(kit::PhotoLibraryAuthorizationStatus status, kit::Size renderSize);
     void exportVideoWithOverlay(const kit::URL& videoURL, std::vector<ScheduleEntry> schedule, kit::Size renderSize,
                                 OverlayFractions fractions, std::function<void(kit::Result<kit::URL>)> completion);
+    // `exportNumber`: the export that wrote the movie, whose confirmation the save's answer is.
     void handleExportCompletion(const kit::Result<kit::URL>& outcome,
-                                const std::function<void(kit::Result<kit::URL>)>& completion);
+                                const std::function<void(kit::Result<kit::URL>)>& completion, int exportNumber);
     void logExportFailure(const kit::Result<kit::URL>& outcome);
     // The overlay's place as fractions of the preview, read from the views as they are laid out now.
     OverlayFractions overlayFractions();
@@ -137,11 +140,13 @@ private:
     void reportNothingToExport();
 
     // FinalVideoViewControllerSaving.cpp
+    void saveMovieOfExport(const kit::URL& url, int exportNumber);
     void performVideoSave(kit::PhotoLibraryAuthorizationStatus status, const kit::URL& url, int exportNumber);
     void finishVideoSave(int exportNumber, bool success, const std::optional<kit::Error>& error);
     void imageDidFinishSaving(int exportNumber, const std::optional<kit::Error>& error);
     void libraryAnswered(int exportNumber, bool saved);
-    void confirmWhenSaved(SavedItem item);
+    void confirmSoon(SavedItem item);
+    void confirmWhenSaved(int exportNumber, SavedItem item);
     void showVideoSavedToast();
     void showImageSavedToast();
     void showSavedToast(const std::string& title, const std::string& counterKey);
@@ -149,10 +154,14 @@ private:
 
     // Counts the exports started from this screen.
     int exportNumber_ = 0;
-    // Whether the library took this export's movie or image; none while it has not answered.
-    std::optional<bool> savedToLibrary_;
-    // The card has closed and its confirmation waits for the library's answer.
-    std::optional<SavedItem> confirmationWaiting_;
+    struct LibraryConfirmation {
+        // Whether the library took the export's movie or image; none while it has not answered.
+        std::optional<bool> saved;
+        // The card has closed and the confirmation waits for the library's answer.
+        std::optional<SavedItem> waiting;
+    };
+    // By export number, until each export is confirmed.
+    std::map<int, LibraryConfirmation> confirmations_;
 };
 
 } // namespace tarvel

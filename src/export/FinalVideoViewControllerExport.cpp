@@ -49,8 +49,6 @@ void FinalVideoViewController::exportResolutionChosen(int resolution)
 {
     didShowToast = false;
     ++exportNumber_;
-    savedToLibrary_.reset();
-    confirmationWaiting_.reset();
     kit::Size renderSize = renderSizeForResolution(resolution);
     resolutionSelection = resolution;
     if (pickedImage) {
@@ -146,8 +144,10 @@ void FinalVideoViewController::exportVideoWithOverlay(const kit::URL& url, std::
 {
     auto source = openVideoForExport(url);
     auto card = makeLoadingCard(false);
+    // The movie is this export's even when it is written after the card has closed and the next one began.
+    int exportNumber = exportNumber_;
     if (!source) {
-        handleExportCompletion(source.error(), completion);
+        handleExportCompletion(source.error(), completion, exportNumber);
         return;
     }
     OverlayExportRequest request;
@@ -161,24 +161,25 @@ void FinalVideoViewController::exportVideoWithOverlay(const kit::URL& url, std::
 
     auto session = makeOverlayExportSession(request);
     if (!session) {
-        handleExportCompletion(session.error(), completion);
+        handleExportCompletion(session.error(), completion, exportNumber);
         return;
     }
     card->exporter = session.value();
     auto self = std::static_pointer_cast<FinalVideoViewController>(sharedController());
-    startOverlayExport(session.value(), [self, completion](kit::Result<kit::URL> outcome) mutable {
+    startOverlayExport(session.value(), [self, completion, exportNumber](kit::Result<kit::URL> outcome) mutable {
         // Moved rather than copied, so that the screen is let go on the main thread.
-        kit::MainQueue::async([self = std::move(self), completion = std::move(completion), outcome] {
-            self->handleExportCompletion(outcome, completion);
+        kit::MainQueue::async([self = std::move(self), completion = std::move(completion), outcome, exportNumber] {
+            self->handleExportCompletion(outcome, completion, exportNumber);
         });
     });
 }
 
 void FinalVideoViewController::handleExportCompletion(const kit::Result<kit::URL>& outcome,
-                                                      const std::function<void(kit::Result<kit::URL>)>& completion)
+                                                      const std::function<void(kit::Result<kit::URL>)>& completion,
+                                                      int exportNumber)
 {
     if (outcome) {
-        saveVideoToPhotoLibrary(outcome.value());
+        saveMovieOfExport(outcome.value(), exportNumber);
     } else {
         kit::Error error = outcome.error();
         closeLoadingCardAfterFailure(error.localizedDescription);

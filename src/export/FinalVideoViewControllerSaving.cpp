@@ -8,8 +8,6 @@
 #include "src/ui/DefaultsKeys.h"
 #include "src/ui/Toast.h"
 
-#include <utility>
-
 namespace tarvel {
 
 namespace {
@@ -18,17 +16,18 @@ constexpr double confirmationDelay = 0.75;
 
 } // namespace
 
-void FinalVideoViewController::saveVideoToPhotoLibrary(const kit::URL& url)
+void FinalVideoViewController::saveVideoToPhotoLibrary(const kit::URL& url) { saveMovieOfExport(url, exportNumber_); }
+
+void FinalVideoViewController::saveMovieOfExport(const kit::URL& url, int exportNumber)
 {
     if (isSavingVideo) {
         kit::console::print("A save operation is already in progress. Ignoring this request.");
-        libraryAnswered(exportNumber_, false);
+        libraryAnswered(exportNumber, false);
         return;
     }
     isSavingVideo = true;
     std::weak_ptr<FinalVideoViewController> weakSelf =
         std::static_pointer_cast<FinalVideoViewController>(sharedController());
-    int exportNumber = exportNumber_;
     kit::PhotoLibrary::requestAuthorization(kit::PhotoLibraryAccessLevel::addOnly,
                                             [weakSelf, url, exportNumber](kit::PhotoLibraryAuthorizationStatus status) {
                                                 kit::MainQueue::async([weakSelf, url, exportNumber, status] {
@@ -79,32 +78,34 @@ void FinalVideoViewController::imageDidFinishSaving(int exportNumber, const std:
     libraryAnswered(exportNumber, !error);
 }
 
-void FinalVideoViewController::didFinishVideoExport()
-{
-    if (didShowToast)
-        return;
-    didShowToast = true;
-    auto self = std::static_pointer_cast<FinalVideoViewController>(sharedController());
-    kit::MainQueue::asyncAfter(confirmationDelay, [self] { self->confirmWhenSaved(SavedItem::video); });
-}
+void FinalVideoViewController::didFinishVideoExport() { confirmSoon(SavedItem::video); }
 
-void FinalVideoViewController::didFinishImageExport()
+void FinalVideoViewController::didFinishImageExport() { confirmSoon(SavedItem::image); }
+
+void FinalVideoViewController::confirmSoon(SavedItem item)
 {
     if (didShowToast)
         return;
     didShowToast = true;
     auto self = std::static_pointer_cast<FinalVideoViewController>(sharedController());
-    kit::MainQueue::asyncAfter(confirmationDelay, [self] { self->confirmWhenSaved(SavedItem::image); });
+    int exportNumber = exportNumber_;
+    kit::MainQueue::asyncAfter(confirmationDelay,
+                               [self, exportNumber, item] { self->confirmWhenSaved(exportNumber, item); });
 }
 
 // "Saved" is said only once the library has the movie or the image; a save that failed says so instead.
-void FinalVideoViewController::confirmWhenSaved(SavedItem item)
+// Each export keeps its own answer, so one whose save outlasts its card (and the start of the next
+// export) is still confirmed and counted.
+void FinalVideoViewController::confirmWhenSaved(int exportNumber, SavedItem item)
 {
-    if (!savedToLibrary_) {
-        confirmationWaiting_ = item;
+    auto& confirmation = confirmations_[exportNumber];
+    if (!confirmation.saved) {
+        confirmation.waiting = item;
         return;
     }
-    if (!*savedToLibrary_)
+    bool saved = *confirmation.saved;
+    confirmations_.erase(exportNumber);
+    if (!saved)
         showExportFailedToast(item == SavedItem::video ? "The video could not be saved to the library"
                                                        : "The image could not be saved to the library");
     else if (item == SavedItem::video)
@@ -113,15 +114,12 @@ void FinalVideoViewController::confirmWhenSaved(SavedItem item)
         showImageSavedToast();
 }
 
-// An answer for an earlier export (its save outlasted its card, and the golfer started another) is
-// not this export's.
 void FinalVideoViewController::libraryAnswered(int exportNumber, bool saved)
 {
-    if (exportNumber != exportNumber_)
-        return;
-    savedToLibrary_ = saved;
-    if (auto waiting = std::exchange(confirmationWaiting_, std::nullopt))
-        confirmWhenSaved(*waiting);
+    auto& confirmation = confirmations_[exportNumber];
+    confirmation.saved = saved;
+    if (confirmation.waiting)
+        confirmWhenSaved(exportNumber, *confirmation.waiting);
 }
 
 void FinalVideoViewController::showVideoSavedToast() { showSavedToast("Video saved to library", DefaultsKeys::videosSaved); }

@@ -121,7 +121,7 @@ std::shared_ptr<kit::View> UploadContainerView::makeSourceButton(kit::Button& bu
 
     auto label = kit::makeView<kit::Label>();
     label->setText(labelText);
-    label->setTextColor(kit::Color::white());
+    label->setTextColor(kit::Color::label());
     label->setFont(kit::Font::systemFont(13.5, kit::FontWeight::medium));
     label->setTextAlignment(kit::TextAlignment::center);
 

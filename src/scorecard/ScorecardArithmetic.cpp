@@ -13,15 +13,15 @@ constexpr int firstHoleOfTheBackNine = 10;
 
 } // namespace
 
-int sumOfHoles(const ScorecardList& list)
+std::int64_t sumOfHoles(const ScorecardList& list)
 {
-    int sum = 0;
+    std::int64_t sum = 0;
     for (size_t i = 0; i + 1 < list.size(); ++i)
         sum += decimalInteger(list[i]).value_or(0);
     return sum;
 }
 
-ScoreMarker scoreMarker(int scoreMinusPar)
+ScoreMarker scoreMarker(std::int64_t scoreMinusPar)
 {
     if (scoreMinusPar == 0)
         return ScoreMarker::none;
@@ -38,7 +38,7 @@ std::optional<ScoreMarker> scoreMarkerOfHole(const std::string& score, const Sco
     auto par = decimalInteger(pars[hole]);
     if (!strokes || !par)
         return std::nullopt;
-    return scoreMarker(*strokes - *par);
+    return scoreMarker(std::int64_t{*strokes} - *par);
 }
 
 bool isCircle(ScoreMarker marker) { return marker == ScoreMarker::circle || marker == ScoreMarker::doubleCircle; }

@@ -3,6 +3,7 @@
 #include "src/scorecard/ScorecardLists.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,12 +23,13 @@ inline constexpr int labelPosition = 0;
 inline constexpr int totalPosition = mostHoles + 1;
 inline constexpr size_t cellsPerRow = totalPosition + 1;
 
-// The sum of every entry but the last (the total slot) that reads as a decimal integer.
-int sumOfHoles(const ScorecardList& list);
+// The sum of every entry but the last (the total slot) that reads as a decimal integer. Each entry fits an
+// int, so the sum, wider, cannot overflow whatever the stored list holds.
+std::int64_t sumOfHoles(const ScorecardList& list);
 
 // A circle under par, two for an eagle or better; a square over par, two for a double bogey or worse.
 enum class ScoreMarker { none, circle, doubleCircle, square, doubleSquare };
-ScoreMarker scoreMarker(int scoreMinusPar);
+ScoreMarker scoreMarker(std::int64_t scoreMinusPar);
 // The marker of a hole (0 for the first) whose cell reads `score`; nothing when the score or the hole's
 // par is not a number, and such a hole keeps whatever marker it had.
 std::optional<ScoreMarker> scoreMarkerOfHole(const std::string& score, const ScorecardList& pars, size_t hole);

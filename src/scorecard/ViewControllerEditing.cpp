@@ -182,12 +182,12 @@ void ViewController::updateTotals()
 
 void ViewController::refreshTotals()
 {
-    int yards = sumOfHoles(yardsArray);
-    int pars = sumOfHoles(parArray);
-    int scores = sumOfHoles(scoreArray);
+    std::int64_t yards = sumOfHoles(yardsArray);
+    std::int64_t pars = sumOfHoles(parArray);
+    std::int64_t scores = sumOfHoles(scoreArray);
     kit::console::print("Yard Sum: " + std::to_string(yards) + ", Par Sum: " + std::to_string(pars) +
                         ", Score Sum: " + std::to_string(scores));
-    auto setTotal = [&](const kit::StackView& row, const char* name, int sum) {
+    auto setTotal = [&](const kit::StackView& row, const char* name, std::int64_t sum) {
         kit::console::print(std::string("Updating ") + name + " with sum: " + std::to_string(sum));
         auto cells = cellsOf(row);
         if (!cells.empty())

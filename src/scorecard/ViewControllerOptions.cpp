@@ -190,6 +190,7 @@ void ViewController::hideHoleNumbersOption()
     auto root = view();
     auto option = holeNumbersView;
     auto height = customizeStackHeightConstraint;
+    auto toggle = holeSwitch;
     double threeRows = settingsRowHeight * OptionPanel::rowsWithoutHoleNumbers;
     kit::View::animate(
         switchDuration,
@@ -197,7 +198,10 @@ void ViewController::hideHoleNumbersOption()
             option->setAlpha(0);
             root->layoutIfNeeded();
         },
-        [root, option, height, threeRows](bool) {
+        // Switched on again while fading, the row is back and must stay.
+        [root, option, height, toggle, threeRows](bool) {
+            if (toggle->isOn())
+                return;
             option->setHidden(true);
             height->setConstant(threeRows);
             kit::View::animate(switchDuration, [root] { root->layoutIfNeeded(); });

@@ -58,18 +58,26 @@ void AddTimestampsViewController::stopAnimating() { addTimeButton->layer().remov
 
 void AddTimestampsViewController::saveTime()
 {
-    if (currentHole == selectedHoles + 1) {
-        if (addTimeButton->currentTitle() == "Continue")
-            handOff();
+    if (continueIfAllMarked())
         return;
-    }
     auto self = sharedSelf();
     kit::MainQueue::asyncAfter(markDelay, [self] { self->markHoleEnd(); });
 }
 
+bool AddTimestampsViewController::continueIfAllMarked()
+{
+    if (currentHole != selectedHoles + 1)
+        return false;
+    if (addTimeButton->currentTitle() == "Continue")
+        handOff();
+    return true;
+}
+
+// A second tap within the mark's delay finds the holes as they were at the tap, so the mark looks again
+// when it runs.
 void AddTimestampsViewController::markHoleEnd()
 {
-    if (!trimmer)
+    if (!trimmer || continueIfAllMarked())
         return;
     trimmer->addDot();
     timestamps.push_back(player->currentTime().seconds());

@@ -92,6 +92,8 @@ private:
     void observePlayer();
     void updateMarkTitle();
     void handOff();
+    // With every hole marked, "Continue" hands off and no mark is added; true when so.
+    bool continueIfAllMarked();
     std::shared_ptr<AddTimestampsViewController> sharedSelf();
 
     kit::Player::TimeObserver timeObserver_;

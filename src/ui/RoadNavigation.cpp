@@ -30,7 +30,8 @@ void setUpRoadNavigation(kit::ViewController& screen, std::shared_ptr<kit::View>
                                               [settingsTapped = std::move(settingsTapped)](kit::BarButtonItem&) {
                                                   settingsTapped();
                                               });
-    gear->tintColor = kit::Color::white();
+    // The label colour: white on the dark look, and readable on the light one's pale bar.
+    gear->tintColor = kit::Color::label();
     screen.navigationItem().setRightBarButtonItem(gear);
     screen.navigationItem().setBackButtonTitle("Back");
 
@@ -38,7 +39,7 @@ void setUpRoadNavigation(kit::ViewController& screen, std::shared_ptr<kit::View>
     if (!navigation)
         return;
     auto& bar = navigation->navigationBar();
-    bar.setTintColor(kit::Color::white());
+    bar.setTintColor(kit::Color::label()); // "Back", like the gear
     kit::NavigationBarAppearance standard;
     standard.backgroundColor = kit::Color::clear();
     standard.titleTextAttributes.foregroundColor = kit::Color::label();

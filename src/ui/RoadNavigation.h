@@ -11,9 +11,9 @@ namespace tarvel {
 // The application's small icon, 32 points square with rounded corners, as a navigation title.
 std::shared_ptr<kit::ImageView> makeTitleIcon();
 
-// The bar every screen of the road shows: `titleView` in the middle, the white gear on the right running
+// The bar every screen of the road shows: `titleView` in the middle, the gear on the right running
 // `settingsTapped` (the screen is not kept alive by it), "Back" for the screen pushed next, and a clear
-// bar with white controls and titles in the label colour.
+// bar with its controls and titles in the label colour (white on the dark look).
 void setUpRoadNavigation(kit::ViewController& screen, std::shared_ptr<kit::View> titleView,
                          std::function<void()> settingsTapped);
 

@@ -84,6 +84,11 @@ std::vector<Scene> exportScenes()
     return {
         {"result-video.png", [](kit::Harness& harness) { resultScreen(harness, false); }},
         {"result-photo.png", [](kit::Harness& harness) { resultScreen(harness, true); }},
+        {"result-video-light.png",
+         [](kit::Harness& harness) {
+             storeLightLook();
+             resultScreen(harness, false);
+         }},
         {"resolution-sheet.png",
          [](kit::Harness& harness) {
              auto screen = resultScreen(harness, false);

@@ -25,6 +25,9 @@ std::vector<Scene> settingsScenes();
 std::vector<Scene> projectsScenes();
 std::vector<Scene> loaderScenes();
 
+// Stores "Light Mode", which each screen of the road takes as it comes on screen.
+void storeLightLook();
+
 // The picture of the key window, with the phone's software keyboard drawn in when it is up (the
 // harness has no picture of the keyboard itself).
 kit::Image sceneImage(kit::Harness& harness);

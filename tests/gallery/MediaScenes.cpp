@@ -33,6 +33,13 @@ std::vector<Scene> mediaScenes()
              copyPicture(harness);
              harness.advance(0.8 + 0.5); // the watch's tick, then the box's appearance
          }},
+        {"media-light.png",
+         [](kit::Harness& harness) {
+             storeLightLook();
+             openMediaScreen(harness);
+             copyPicture(harness);
+             harness.advance(0.8 + 0.5); // all three sources show
+         }},
         {"media-drop-hover.png",
          [](kit::Harness& harness) {
              auto& media = openMediaScreen(harness);

@@ -84,6 +84,14 @@ std::vector<Scene> timingScenes()
              markThree(harness, *screen);
              waitForThumbnails(harness, *screen->trimmer);
          }},
+        {"marking-light.png",
+         [](kit::Harness& harness) {
+             storeLightLook();
+             auto screen = showScreen(harness);
+             closeCard(harness);
+             markThree(harness, *screen);
+             waitForThumbnails(harness, *screen->trimmer);
+         }},
         {"marking-zoomed.png",
          [](kit::Harness& harness) {
              auto screen = showScreen(harness);

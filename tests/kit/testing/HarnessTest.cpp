@@ -4,7 +4,9 @@
 #include "kit/foundation/Console.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Scene.h"
 #include "kit/ui/StackView.h"
 #include "kit/ui/ViewController.h"
 
@@ -147,6 +149,39 @@ TEST(HarnessTest, LaunchesAnApplicationDelegateAndForgetsItAfterwards)
     }
     EXPECT_TRUE(weak.expired());
     EXPECT_TRUE(Application::shared().connectedScenes().empty());
+}
+
+// Notes the virtual time of the scene's connection and of its activation.
+class TimedSceneDelegate : public SceneDelegate {
+public:
+    void willConnect(Scene&, SceneSession&, const ConnectionOptions&) override
+    {
+        connected = Clock::current().mediaTime();
+    }
+    void sceneDidBecomeActive(Scene&) override { active = Clock::current().mediaTime(); }
+    static inline double connected = 0, active = 0;
+};
+
+class TimedDelegate : public ApplicationDelegate {
+public:
+    SceneConfiguration configurationForConnecting(Application&, SceneSession&, const ConnectionOptions&) override
+    {
+        return {"Timed", SceneSessionRole::windowApplication, [] { return std::make_shared<TimedSceneDelegate>(); }};
+    }
+};
+
+TEST(HarnessTest, TheSceneBecomesActiveTheGivenGapAfterItConnected)
+{
+    for (double gap : {0.0, 0.25}) {
+        Harness harness;
+        TimedSceneDelegate::connected = TimedSceneDelegate::active = -1;
+        harness.launch([] { return std::make_shared<TimedDelegate>(); }, {}, gap);
+        ASSERT_GE(TimedSceneDelegate::connected, 0) << gap;
+        EXPECT_EQ(Application::shared().connectedScenes().front()->activationState(),
+                  SceneActivationState::foregroundActive)
+            << gap;
+        EXPECT_DOUBLE_EQ(TimedSceneDelegate::active - TimedSceneDelegate::connected, gap);
+    }
 }
 
 } // namespace

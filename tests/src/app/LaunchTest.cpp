@@ -125,7 +125,7 @@ TEST(LaunchTest, WindowHoldsANavigationStackWithTheEditorAtItsRoot)
     auto& scene = *Application::shared().connectedScenes().front();
     EXPECT_EQ(scene.session().configuration.name, "Default Configuration");
     EXPECT_TRUE(dynamic_cast<tarvel::SceneDelegate*>(scene.delegate().get()));
-    EXPECT_EQ(navigation->navigationBar().tintColor(), Color::white());
+    EXPECT_EQ(navigation->navigationBar().tintColor(), Color::label());
     EXPECT_TRUE(navigation->navigationBar().prefersLargeTitles());
     EXPECT_EQ(app.editor->title(), "Edit your scorecard");
     EXPECT_EQ(app.editor->navigationItem().backButtonTitle(), "Back");

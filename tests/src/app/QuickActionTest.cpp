@@ -26,7 +26,8 @@ TEST(QuickActionTest, LaunchActionWaitsForTheActiveSceneAndIsThenCleared)
 {
     Harness harness;
     tarvel::registerApplicationManifest();
-    harness.launch([] { return std::make_shared<tarvel::AppDelegate>(); }, ConnectionOptions{feedback});
+    // The scene becomes active a while after it connects, so that an action run at connection shows early.
+    harness.launch([] { return std::make_shared<tarvel::AppDelegate>(); }, ConnectionOptions{feedback}, 0.5);
     EXPECT_FALSE(sceneDelegate().savedShortcutItem);
     EXPECT_TRUE(tarvel::testing::editorOf(*harness.window()));
 

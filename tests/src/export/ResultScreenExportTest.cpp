@@ -1,8 +1,10 @@
 #include "src/export/FinalVideoViewController.h"
 
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/GlobalQueue.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/graphics/GraphicsContext.h"
+#include "kit/media/Asset.h"
 #include "kit/testing/media/FixtureMovieWriter.h"
 #include "kit/testing/media/MediaFixtures.h"
 #include "src/export/ExportResolution.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 namespace tarvel {
 namespace {
@@ -42,6 +45,12 @@ std::string fixtureMovie(const std::string& name, const kit::testing::MovieRecip
 std::string fiveSecondPortrait()
 {
     return fixtureMovie("five-second-portrait.mov", {.frameRateNumerator = 10, .frameCount = 50, .rotation = 90});
+}
+
+// Sixteen seconds at two frames a second: long enough for a hole-end estimate that the scores shape.
+std::string sixteenSecondClip()
+{
+    return fixtureMovie("sixteen-second.mov", {.width = 64, .height = 36, .frameRateNumerator = 2, .frameCount = 32});
 }
 
 // Half a second at 10 frames a second, enough for a 4K export to finish quickly.
@@ -133,15 +142,18 @@ TEST(ResultScreenExportTest, WithoutMarksTheEstimateIsMadeOnceAndEachExportConfi
 {
     kit::Harness harness;
     testing::ResultScreenInputs inputs;
-    inputs.videoPath = fiveSecondPortrait();
+    inputs.videoPath = sixteenSecondClip();
     inputs.selectedHoles = 3;
     auto screen = testing::showResultScreen(harness, inputs);
     kit::UserDefaults::standard().set(kit::PropertyList::Array{"2", "1", "1"}, DefaultsKeys::scoreArray);
+    double duration = kit::URLAsset::make(*screen->videoURL)->duration().seconds();
+    auto estimate = estimateHoleEndTimes({"2", "1", "1"}, 3, duration, 7.0);
+    // Long enough that the scores, not the end of the video, place the first hole's end.
+    ASSERT_NE(estimateHoleEndTimes({"9", "9", "9"}, 3, duration, 7.0), estimate);
 
     auto first = testing::exportFromResultScreen(harness, *screen, 3);
     ASSERT_TRUE(first.ended);
     EXPECT_EQ(screen->scoreArray, (std::vector<std::string>{"2", "1", "1"}));
-    auto estimate = estimateHoleEndTimes({"2", "1", "1"}, 3, 5, 7.0);
     EXPECT_EQ(screen->timestamps, estimate);
     EXPECT_EQ(first.newFiles.size(), 1u);
 
@@ -150,6 +162,7 @@ TEST(ResultScreenExportTest, WithoutMarksTheEstimateIsMadeOnceAndEachExportConfi
     harness.advance(4); // the first toast goes
     auto second = testing::exportFromResultScreen(harness, *screen, 2);
     ASSERT_TRUE(second.ended);
+    EXPECT_EQ(screen->scoreArray, (std::vector<std::string>{"9", "9", "9"})) << "the export read the store again";
     EXPECT_EQ(screen->timestamps, estimate);
     EXPECT_EQ(second.newFiles.size(), 1u) << "a new movie, not the first one overwritten";
     EXPECT_EQ(counter(DefaultsKeys::videosSaved), 2);
@@ -161,6 +174,77 @@ TEST(ResultScreenExportTest, WithoutMarksTheEstimateIsMadeOnceAndEachExportConfi
     harness.advance(1);
     EXPECT_EQ(toastsReading(harness, "Video saved to library"), 0u);
     EXPECT_EQ(counter(DefaultsKeys::videosSaved), 2);
+}
+
+// Holds the platform's background queue, as a slow photo library would: what is queued after it waits
+// until `release`. It queues more holders than the queue has threads, so later work stays behind them.
+class HeldBackgroundQueue {
+public:
+    HeldBackgroundQueue()
+    {
+        std::shared_future<void> opened = opened_.get_future().share();
+        for (int holder = 0; holder < 16; ++holder)
+            kit::GlobalQueue::async([opened] { opened.wait(); });
+    }
+    ~HeldBackgroundQueue() { release(); }
+    void release()
+    {
+        if (!released_)
+            opened_.set_value();
+        released_ = true;
+    }
+
+private:
+    std::promise<void> opened_;
+    bool released_ = false;
+};
+
+TEST(ResultScreenExportTest, AnExportWhoseSaveOutlastsTheNextExportsStartIsStillConfirmedAndCounted)
+{
+    kit::Harness harness;
+    testing::ResultScreenInputs inputs;
+    inputs.videoPath = halfSecondClip();
+    inputs.selectedHoles = 3;
+    inputs.timestamps = {0.2};
+    auto screen = testing::showResultScreen(harness, inputs);
+
+    auto sheet = testing::openResolutionSheet(harness, *screen);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(testing::chooseResolution(harness, *sheet, 3));
+    ASSERT_TRUE(harness.runUntil([&] { return screen->loadingVC != nullptr; }));
+    auto firstCard = screen->loadingVC;
+    // The movie is being written; the library will take its time to answer.
+    HeldBackgroundQueue library;
+    ASSERT_TRUE(testing::advanceUntil(
+        harness,
+        [&] { return firstCard->didFinishExporting && !firstCard->presentingViewController() && screen->isSavingVideo; },
+        60));
+    harness.advance(1);
+    EXPECT_EQ(toastsReading(harness, "Video saved to library"), 0u) << "the confirmation waits for the library";
+
+    // The next export starts, then the first one's answer comes.
+    sheet = testing::openResolutionSheet(harness, *screen);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(testing::chooseResolution(harness, *sheet, 3));
+    library.release();
+    ASSERT_TRUE(harness.runUntil([&] { return harness.consoleContains("Your video was successfully saved."); }, 30));
+    EXPECT_EQ(counter(DefaultsKeys::videosSaved), 1) << "the first export's own answer confirms it";
+    EXPECT_EQ(toastsReading(harness, "Video saved to library"), 1u);
+
+    auto saves = [&] {
+        auto lines = harness.consoleLines();
+        return std::count(lines.begin(), lines.end(), "Your video was successfully saved.");
+    };
+    ASSERT_TRUE(testing::advanceUntil(
+        harness,
+        [&] {
+            return saves() == 2 && screen->loadingVC != firstCard && screen->loadingVC->didFinishExporting &&
+                   !screen->loadingVC->presentingViewController();
+        },
+        60));
+    harness.advance(1);
+    EXPECT_EQ(counter(DefaultsKeys::videosSaved), 2);
+    EXPECT_EQ(testing::libraryFiles().size(), 2u);
 }
 
 TEST(ResultScreenExportTest, TheHighestResolutionRendersAt4KAtTheSourcesFrameRate)

@@ -28,16 +28,17 @@ TEST(ResultScreenTest, TheOverlayStartsCentredNearTheTopSizedByHolesAndThePictur
         std::optional<kit::Size> photo;
         int holes;
         double widthFactor;
+        double aspect; // width / height of the picture as shown: the fixtures are 320 x 180, turned for portrait
         const char* title;
         const char* buttonTitle;
     };
     const Case cases[] = {
-        {"portrait video, nine holes", Fixture::portrait, {}, 9, 0.9, "Export video", "Export Video"},
-        {"portrait video, three holes", Fixture::portrait, {}, 3, 0.3, "Export video", "Export Video"},
-        {"landscape video, nine holes", Fixture::landscape, {}, 9, 0.5, "Export video", "Export Video"},
-        {"landscape photo, three holes", {}, kit::Size{400, 300}, 3, 0.5 / 3, "Export image", "Export Image"},
-        {"square photo counts as landscape", {}, kit::Size{300, 300}, 9, 0.5, "Export image", "Export Image"},
-        {"portrait photo, six holes", {}, kit::Size{3000, 4000}, 6, 0.6, "Export image", "Export Image"},
+        {"portrait video, nine holes", Fixture::portrait, {}, 9, 0.9, 180.0 / 320, "Export video", "Export Video"},
+        {"portrait video, three holes", Fixture::portrait, {}, 3, 0.3, 180.0 / 320, "Export video", "Export Video"},
+        {"landscape video, nine holes", Fixture::landscape, {}, 9, 0.5, 320.0 / 180, "Export video", "Export Video"},
+        {"landscape photo, three holes", {}, kit::Size{400, 300}, 3, 0.5 / 3, 4.0 / 3, "Export image", "Export Image"},
+        {"square photo counts as landscape", {}, kit::Size{300, 300}, 9, 0.5, 1, "Export image", "Export Image"},
+        {"portrait photo, six holes", {}, kit::Size{3000, 4000}, 6, 0.6, 0.75, "Export image", "Export Image"},
     };
     for (const auto& c : cases) {
         kit::Harness harness;
@@ -61,7 +62,8 @@ TEST(ResultScreenTest, TheOverlayStartsCentredNearTheTopSizedByHolesAndThePictur
         EXPECT_NEAR(overlay.minY(), 44, 0.5) << c.name;
         // The preview keeps the picture's aspect, so the picture fills it.
         kit::Size picture = screen->videoView->image().size();
-        EXPECT_NEAR(preview.width() / preview.height(), picture.width / picture.height, 0.5) << c.name;
+        EXPECT_NEAR(picture.width / picture.height, c.aspect, 0.005) << c.name;
+        EXPECT_NEAR(preview.width() / preview.height(), c.aspect, 0.005) << c.name;
         // The preview shows the complete scorecard: the last frame of the white-text list.
         EXPECT_EQ(screen->scorecardImageView->image(), screen->screenshotsWhite.back()) << c.name;
         // The drag button lies exactly over the overlay, the resize dot on its bottom-trailing corner.

@@ -92,19 +92,46 @@ TEST(SheetAndCardTest, ExportWithoutTouchingARowHandsTheHighestResolution)
     EXPECT_EQ(renderSizeForResolution(-1), (kit::Size{1080, 1920}));
 }
 
+// A sheet at the root of its window, which nothing can dismiss: it stays in the window, so a review asked for
+// after a tap would be recorded.
+std::shared_ptr<ExportViewController> sheetThatStaysInItsWindow(kit::Harness& harness)
+{
+    registerApplicationManifest();
+    harness.launch([] { return std::make_shared<AppDelegate>(); });
+    kit::StoreReviewController::clearRequests();
+    auto sheet = std::make_shared<ExportViewController>();
+    harness.window()->setRootViewController(sheet);
+    harness.advance(0.7);
+    return sheet;
+}
+
 TEST(SheetAndCardTest, CancelAndATapOutsideTheCardCloseWithoutAnExportOrAReview)
 {
     for (bool cancel : {true, false}) {
-        kit::Harness harness;
-        SheetOnScreen shown(harness);
-        if (cancel)
-            shown.tapText("Cancel");
-        else
-            harness.tap(kit::Point{harness.window()->bounds().midX(), 60});
-        harness.advance(1.5);
-        EXPECT_FALSE(shown.screen->presentedViewController()) << (cancel ? "Cancel" : "outside");
-        EXPECT_TRUE(shown.screen->chosen.empty());
-        EXPECT_TRUE(harness.storeReviewRequests().empty());
+        const char* way = cancel ? "Cancel" : "outside";
+        {
+            kit::Harness harness;
+            SheetOnScreen shown(harness);
+            if (cancel)
+                shown.tapText("Cancel");
+            else
+                harness.tap(kit::Point{harness.window()->bounds().midX(), 60});
+            harness.advance(1.5);
+            EXPECT_FALSE(shown.screen->presentedViewController()) << way;
+            EXPECT_TRUE(shown.screen->chosen.empty()) << way;
+        }
+        {
+            // Presented, the sheet is gone before a review could be asked for; this one stays.
+            kit::Harness harness;
+            auto sheet = sheetThatStaysInItsWindow(harness);
+            if (cancel)
+                harness.tap(*harness.findViewWithText("Cancel", sheet->view().get()));
+            else
+                harness.tap(kit::Point{harness.window()->bounds().midX(), 60});
+            harness.advance(1.5);
+            ASSERT_EQ(sheet->view()->window(), harness.window()) << way;
+            EXPECT_TRUE(harness.storeReviewRequests().empty()) << way;
+        }
     }
 }
 
@@ -119,14 +146,9 @@ TEST(SheetAndCardTest, TheReviewIsAskedForSevenTenthsAfterTheTapOnlyWhileTheShee
         EXPECT_TRUE(harness.storeReviewRequests().empty());
     }
     {
-        // A sheet that stays in its window (nothing to dismiss it from) asks at 0.7 s, not before.
+        // A sheet that stays in its window asks at 0.7 s, not before.
         kit::Harness harness;
-        registerApplicationManifest();
-        harness.launch([] { return std::make_shared<AppDelegate>(); });
-        kit::StoreReviewController::clearRequests();
-        auto sheet = std::make_shared<ExportViewController>();
-        harness.window()->setRootViewController(sheet);
-        harness.advance(0.7);
+        auto sheet = sheetThatStaysInItsWindow(harness);
         sheet->continueButtonTapped();
         harness.advance(0.69);
         EXPECT_TRUE(harness.storeReviewRequests().empty());

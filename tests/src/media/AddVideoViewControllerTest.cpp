@@ -102,7 +102,7 @@ TEST(AddVideoViewControllerTest, BarShowsTheIconAndTheGearAndTheStoredAppearance
     ASSERT_TRUE(std::dynamic_pointer_cast<ImageView>(item.titleView()));
     EXPECT_EQ(harness.frameInWindow(*item.titleView()).size, (Size{32, 32}));
     ASSERT_TRUE(item.rightBarButtonItem());
-    EXPECT_TRUE(item.rightBarButtonItem()->tintColor == Color::white());
+    EXPECT_TRUE(item.rightBarButtonItem()->tintColor == Color::label());
     EXPECT_EQ(item.backButtonTitle(), "Back");
     EXPECT_EQ(harness.window()->overrideUserInterfaceStyle(), InterfaceStyle::light);
     EXPECT_TRUE(media.screen->view()->backgroundColor() == Color::systemGray6());

@@ -1,4 +1,6 @@
 #include "kit/foundation/UserDefaults.h"
+#include "kit/graphics/AssetCatalog.h"
+#include "kit/services/Pasteboard.h"
 #include "kit/testing/media/MediaFixtures.h"
 #include "kit/ui/NavigationController.h"
 #include "src/export/FinalVideoViewController.h"
@@ -12,6 +14,11 @@
 #include "tests/src/timing/TimingTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace kit;
 using kit::testing::Fixture;
@@ -49,30 +56,92 @@ std::shared_ptr<ViewController> pushRoadScreen(Harness& harness, int position)
     }
 }
 
-TEST(RoadScreensSettingsTest, EachScreenTakesTheStoredAppearanceAndItsGearOpensTheSettingsList)
+const char* const roadScreenNames[] = {"editor", "media", "hole marking", "result"};
+
+// Light is stored and the window made dark, so that only a screen's appearing can make it light.
+void storeLightOnADarkWindow(Window& window)
 {
-    const char* screens[] = {"editor", "media", "hole marking", "result"};
+    UserDefaults::standard().set(std::int64_t{1}, tarvel::DefaultsKeys::userInterfaceStyle);
+    window.setOverrideUserInterfaceStyle(InterfaceStyle::dark);
+}
+
+void expectGearOpensTheSettingsList(Harness& harness, ViewController& screen)
+{
+    auto* sheet = tarvel::testing::tapGear(harness, screen);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->presentingViewController(), screen.navigationController());
+    auto* settings = tarvel::testing::settingsIn(sheet);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->navigationItem().title(), "Settings");
+    settings->navigationController()->dismiss(false);
+    harness.advance(1);
+}
+
+// The screens come and go as the golfer moves along the road: pushed forwards, then back with "Back".
+TEST(RoadScreensSettingsTest, EachScreenTakesTheStoredAppearanceAsItComesOnOrBackAndItsGearOpensTheSettingsList)
+{
     Harness harness;
     tarvel::testing::LaunchedEditor app(harness);
     Window& window = *harness.window();
-    for (int position = 0; position < 4; ++position) {
-        SCOPED_TRACE(screens[position]);
-        // Light is stored and the window is dark, so that only the screen's appearing can make it light.
-        UserDefaults::standard().set(std::int64_t{1}, tarvel::DefaultsKeys::userInterfaceStyle);
-        window.setOverrideUserInterfaceStyle(InterfaceStyle::dark);
+    auto& navigation = *window.rootViewController()->asNavigationController();
+    std::vector<std::shared_ptr<ViewController>> road{pushRoadScreen(harness, 0)};
+    expectGearOpensTheSettingsList(harness, *road.front());
+    for (int position = 1; position < 4; ++position) {
+        SCOPED_TRACE(roadScreenNames[position]);
+        storeLightOnADarkWindow(window);
         auto screen = pushRoadScreen(harness, position);
-        ASSERT_EQ(window.rootViewController()->asNavigationController()->topViewController(), screen.get());
-        screen->viewDidAppear(false);
+        ASSERT_EQ(navigation.topViewController(), screen.get());
         EXPECT_EQ(window.overrideUserInterfaceStyle(), InterfaceStyle::light);
-
-        auto* sheet = tarvel::testing::tapGear(harness, *screen);
-        ASSERT_NE(sheet, nullptr);
-        EXPECT_EQ(sheet->presentingViewController(), screen->navigationController());
-        auto* settings = tarvel::testing::settingsIn(sheet);
-        ASSERT_NE(settings, nullptr);
-        EXPECT_EQ(settings->navigationItem().title(), "Settings");
-        settings->navigationController()->dismiss(false);
+        expectGearOpensTheSettingsList(harness, *screen);
+        road.push_back(screen);
+    }
+    for (int position = 2; position >= 0; --position) {
+        SCOPED_TRACE(std::string("back to ") + roadScreenNames[position]);
+        storeLightOnADarkWindow(window);
+        ASSERT_TRUE(navigation.navigationBar().backButton());
+        harness.tap(*navigation.navigationBar().backButton());
         harness.advance(1);
+        ASSERT_EQ(navigation.topViewController(), road[static_cast<size_t>(position)].get());
+        EXPECT_EQ(window.overrideUserInterfaceStyle(), InterfaceStyle::light);
+    }
+}
+
+// Whether some pixels of the window's picture inside `frame` (in points) are dark: what shows on the light
+// look's pale screens.
+bool showsDarkInk(const Image& picture, Rect frame, double scale)
+{
+    int fromX = static_cast<int>(frame.minX() * scale), toX = static_cast<int>(frame.maxX() * scale);
+    int fromY = static_cast<int>(frame.minY() * scale), toY = static_cast<int>(frame.maxY() * scale);
+    for (int y = std::max(fromY, 0); y < std::min(toY, picture.pixelHeight()); ++y)
+        for (int x = std::max(fromX, 0); x < std::min(toX, picture.pixelWidth()); ++x)
+            if (picture.pixel(x, y).luma() < 0.4)
+                return true;
+    return false;
+}
+
+TEST(RoadScreensSettingsTest, InTheLightLookTheGearBackAndTheMediaSourcesAreDarkOnThePaleScreen)
+{
+    Harness harness;
+    UserDefaults::standard().set(std::int64_t{1}, tarvel::DefaultsKeys::userInterfaceStyle);
+    harness.pasteboard().setImage(AssetCatalog::image("golfCourse3")); // so that the clipboard's box shows
+    tarvel::testing::LaunchedEditor app(harness);
+    double scale = harness.profile().scale;
+    for (int position = 0; position < 4; ++position) {
+        SCOPED_TRACE(roadScreenNames[position]);
+        auto screen = pushRoadScreen(harness, position);
+        ASSERT_EQ(harness.window()->overrideUserInterfaceStyle(), InterfaceStyle::light);
+        auto& bar = screen->navigationController()->navigationBar();
+        std::vector<std::pair<std::string, View*>> shown{{"gear", bar.viewForItem(*screen->navigationItem().rightBarButtonItem())}};
+        if (position > 0)
+            shown.emplace_back("Back", bar.backButton());
+        if (position == 1)
+            for (const char* source : {"From photos", "From files", "From clipboard"})
+                shown.emplace_back(source, harness.findViewWithText(source).get());
+        Image picture = harness.screenshotImage();
+        for (const auto& [name, view] : shown) {
+            ASSERT_NE(view, nullptr) << name;
+            EXPECT_TRUE(showsDarkInk(picture, harness.frameInWindow(*view), scale)) << name;
+        }
     }
 }
 

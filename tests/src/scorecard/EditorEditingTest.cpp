@@ -203,6 +203,31 @@ TEST_F(EditorEditingTest, TotalsAddAllNineHolesWhateverIsShown)
                                         "Updating scoresOutTextField with sum: 42"}));
 }
 
+// Stored lists are whatever the store holds, not only what the one-digit cells let the golfer type.
+TEST(EditorStoredListsTest, ScoresAtTheLimitsOfAnIntAreSummedAndMarkedWithoutOverflowing)
+{
+    Harness harness{DeviceProfile::phone()};
+    std::vector<std::string> scores(9, "2147483647"), pars(9, "-1");
+    scores[1] = "-2147483648", pars[1] = "1";
+    scores.push_back("0"), pars.push_back("0");
+    UserDefaults::standard().set(PropertyList::Array(scores.begin(), scores.end()), tarvel::DefaultsKeys::scoreArray);
+    UserDefaults::standard().set(PropertyList::Array(pars.begin(), pars.end()), tarvel::DefaultsKeys::parArray);
+    LaunchedEditor app(harness);
+    ASSERT_TRUE(app.editor);
+    auto& editor = *app.editor;
+
+    EXPECT_EQ(app.cell(editor.scoreRow, 10).text(), "15032385528"); // 8 x 2147483647 - 2147483648
+    EXPECT_EQ(app.cell(editor.parRow, 10).text(), "-7");
+    EXPECT_TRUE(harness.consoleContains("Updating scoresOutTextField with sum: 15032385528"));
+    // 2147483647 on par -1 is far over par; -2147483648 on par 1 far under.
+    auto outline = [&](size_t hole) { return app.cell(editor.scoreRow, hole).viewWithTag(99); };
+    ASSERT_TRUE(outline(1) && outline(2));
+    EXPECT_EQ(outline(1)->cornerRadius(), 0) << "a square";
+    EXPECT_TRUE(app.cell(editor.scoreRow, 1).viewWithTag(100)) << "doubled";
+    EXPECT_EQ(outline(2)->cornerRadius(), 11.25) << "a circle";
+    EXPECT_TRUE(app.cell(editor.scoreRow, 2).viewWithTag(100)) << "doubled";
+}
+
 TEST_F(EditorEditingTest, EveryEditStoresTheWholeListWithItsTenthEntryZero)
 {
     showYards();

@@ -93,6 +93,24 @@ TEST_F(EditorLayoutTest, HoleNumbersOptionGrowsThePanelUpwardsAndLeavesAgain)
     EXPECT_NEAR(app.frame(*editor.customizeStack).height(), 150, pixel);
 }
 
+TEST_F(EditorLayoutTest, ShowHolesSwitchedOnAgainWhileTheOptionFadesKeepsTheOption)
+{
+    harness.tap(*editor.holeSwitch);
+    app.settle();
+    harness.tap(*editor.holeSwitch);
+    harness.advance(0.1); // halfway through the fade
+    harness.tap(*editor.holeSwitch);
+    app.settle();
+
+    ASSERT_TRUE(editor.holeSwitch->isOn());
+    EXPECT_FALSE(editor.holeRow->isHidden());
+    EXPECT_FALSE(editor.holeNumbersView->isHidden());
+    EXPECT_EQ(editor.holeNumbersView->alpha(), 1);
+    EXPECT_EQ(editor.customizeStackHeightConstraint->constant(), 200);
+    EXPECT_NEAR(app.frame(*editor.customizeStack).height(), 200, pixel);
+    EXPECT_NEAR(app.frame(*editor.holeNumbersView).height(), 50, 1);
+}
+
 TEST_F(EditorLayoutTest, BackgroundTapClosesTheKeyboardAndLabelTotalAndHoleCellsTakeNoTouches)
 {
     harness.tap(app.cell(editor.scoreRow, 3));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ TEST(ScorecardArithmeticTest, TheSumAddsEveryHoleThatReadsAsANumberAndNeverTheTo
     struct Case {
         const char* name;
         ScorecardList list;
-        int sum;
+        std::int64_t sum;
     };
     for (const Case& c : {
              Case{"default pars", {"4", "4", "3", "5", "4", "4", "4", "3", "5", "0"}, 36},
@@ -27,6 +28,14 @@ TEST(ScorecardArithmeticTest, TheSumAddsEveryHoleThatReadsAsANumberAndNeverTheTo
              Case{"a long list adds all but its last", {"1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "5"}, 10},
              Case{"one entry is only the total slot", {"7"}, 0},
              Case{"no entries", {}, 0},
+             Case{"nine of the largest int",
+                  {"2147483647", "2147483647", "2147483647", "2147483647", "2147483647", "2147483647", "2147483647",
+                   "2147483647", "2147483647", "0"},
+                  19327352823},
+             Case{"nine of the smallest int",
+                  {"-2147483648", "-2147483648", "-2147483648", "-2147483648", "-2147483648", "-2147483648",
+                   "-2147483648", "-2147483648", "-2147483648", "0"},
+                  -19327352832},
          })
         EXPECT_EQ(tarvel::sumOfHoles(c.list), c.sum) << c.name;
 }
@@ -53,7 +62,7 @@ TEST(ScorecardArithmeticTest, TheMarkerFollowsScoreMinusPar)
 
 TEST(ScorecardArithmeticTest, AHoleIsMarkedOnlyWhenItsScoreAndParAreNumbers)
 {
-    const ScorecardList pars{"4", "x", "", "3", "0"};
+    const ScorecardList pars{"4", "x", "", "3", "0", "", "-1"};
     struct Case {
         const char* name;
         std::string score;
@@ -68,7 +77,9 @@ TEST(ScorecardArithmeticTest, AHoleIsMarkedOnlyWhenItsScoreAndParAreNumbers)
              Case{"letters", "x", 0, std::nullopt},
              Case{"par of letters", "4", 1, std::nullopt},
              Case{"empty par", "4", 2, std::nullopt},
-             Case{"a hole the list has no par for", "4", 5, std::nullopt},
+             Case{"a hole the list has no par for", "4", 9, std::nullopt},
+             Case{"the largest score on a negative par", "2147483647", 6, ScoreMarker::doubleSquare},
+             Case{"the smallest score on a positive par", "-2147483648", 3, ScoreMarker::doubleCircle},
          })
         EXPECT_EQ(tarvel::scoreMarkerOfHole(c.score, pars, c.hole), c.marker) << c.name;
 }

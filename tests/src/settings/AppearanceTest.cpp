@@ -36,9 +36,14 @@ TEST(StoredAppearanceTest, TheEditorGivesItsWindowTheStoredStyleEachTimeItAppear
         tarvel::registerApplicationManifest();
         harness.launch([] { return std::make_shared<tarvel::AppDelegate>(); });
         Window& window = *harness.window();
+        auto& navigation = *window.rootViewController()->asNavigationController();
+        navigation.pushViewController(std::make_shared<ViewController>(), false);
+        harness.advance(1);
+        // Back to the editor, which appears again.
         window.setOverrideUserInterfaceStyle(InterfaceStyle::light);
-        auto editor = tarvel::testing::editorOf(window);
-        editor->viewDidAppear(false);
+        harness.tap(*navigation.navigationBar().backButton());
+        harness.advance(1);
+        ASSERT_EQ(navigation.topViewController(), tarvel::testing::editorOf(window).get());
         EXPECT_EQ(window.overrideUserInterfaceStyle(), c.window);
     }
 }

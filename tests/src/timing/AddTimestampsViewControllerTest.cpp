@@ -143,6 +143,30 @@ TEST_F(AddTimestampsTest, MarksFollowTheHolesToContinueAndHandOverAsMarked)
     EXPECT_EQ(again->timestamps, times);
 }
 
+TEST_F(AddTimestampsTest, TwoPressesOfMarkWithinItsDelayOnTheLastHoleMarkItOnceAndContinue)
+{
+    MarkingScreen marking(harness, Fixture::landscape, 3);
+    marking.settle();
+    marking.closeCardByHand();
+    auto& screen = *marking.screen;
+    marking.mark();
+    marking.mark();
+
+    // Both presses come before the first one's mark has run. The press effect holds a second touch off for
+    // its fifth of a second, so the presses come as the button's action, as an activation without a touch
+    // sends it.
+    screen.addTimeButton->sendActions(kit::ControlEvent::touchUpInside);
+    screen.addTimeButton->sendActions(kit::ControlEvent::touchUpInside);
+    harness.advance(0.01);
+    EXPECT_EQ(title(*screen.addTimeButton), "Continue");
+    EXPECT_EQ(screen.currentHole, 4);
+    EXPECT_EQ(screen.timestamps.size(), 3u);
+    EXPECT_EQ(screen.trimmer->dots.size(), 3u);
+    auto result = marking.resultScreen();
+    ASSERT_NE(result, nullptr) << "the second press continues, as a tap on \"Continue\" does";
+    EXPECT_EQ(result->timestamps, screen.timestamps);
+}
+
 TEST_F(AddTimestampsTest, UndoTakesTheMarkerFirstAndTheTimeATenthOfASecondLater)
 {
     MarkingScreen marking(harness, Fixture::landscape, 3);
