@@ -14,6 +14,13 @@ namespace kit::ffmpeg {
 
 namespace {
 
+// A key frame without a decoding time is taken where it is found.
+bool isAtOrBefore(const AVPacket& keyFrame, int64_t timestamp)
+{
+    int64_t keyTime = keyFrame.dts != AV_NOPTS_VALUE ? keyFrame.dts : keyFrame.pts;
+    return keyTime == AV_NOPTS_VALUE || keyTime <= timestamp;
+}
+
 bool isUsable(const AVStream& stream, MediaType type)
 {
     const AVCodecParameters& codec = *stream.codecpar;
@@ -98,6 +105,8 @@ Result<bool> Demuxer::readPacket(Packet& packet)
         hasLanded_ = false;
         return true;
     }
+    if (clockRestarted_)
+        return false;
     for (;;) {
         input_->armDeadline();
         int status = av_read_frame(format(), packet.get());
@@ -105,32 +114,65 @@ Result<bool> Demuxer::readPacket(Packet& packet)
             return false;
         if (status < 0)
             return errorFromAVError(status, MediaStep::reading, "Could not read the movie");
-        if (stream(packet->stream_index)->discard != AVDISCARD_ALL)
-            return true;
-        packet.unref();
+        if (stream(packet->stream_index)->discard == AVDISCARD_ALL) {
+            packet.unref();
+            continue;
+        }
+        if (restartsClock(*packet.get())) {
+            packet.unref();
+            clockRestarted_ = true;
+            return false;
+        }
+        return true;
     }
+}
+
+// Files joined end to end whose clocks each start again (recordings of unrelated takes): only the first
+// has a place on the time line, and reading it ends where the next begins. A clock that runs on from
+// part to part, as a camcorder's split recording's does, reads through.
+bool Demuxer::restartsClock(const AVPacket& packet)
+{
+    if (!(format()->iformat->flags & AVFMT_TS_DISCONT) || packet.dts == AV_NOPTS_VALUE)
+        return false;
+    if (lastDts_.size() != static_cast<size_t>(streamCount()))
+        lastDts_.assign(streamCount(), AV_NOPTS_VALUE);
+    int64_t& last = lastDts_[packet.stream_index];
+    const AVRational timeBase = stream(packet.stream_index)->time_base;
+    const int64_t allowedStepBack = av_rescale_q(1, {1, 1}, timeBase);
+    bool restarted = last != AV_NOPTS_VALUE && packet.dts < last - allowedStepBack;
+    if (!restarted)
+        last = std::max(last == AV_NOPTS_VALUE ? packet.dts : last, packet.dts);
+    return restarted;
 }
 
 // Indexed containers land on a key frame. MPEG program and transport streams have no index: they land on
 // whatever packet lies near the time, often inside a group of pictures that cannot be decoded from there.
-// The key frame after the landing is taken when it is early enough, else the search steps back further.
+// The key frame after the landing is taken when it is early enough, else the search steps back further,
+// twice as far each time, until it reaches the stream's start: a time before the first key frame (a
+// stream copied from another container, whose sound starts first) gets the first key frame.
 Result<void> Demuxer::seekToKeyFrame(int streamIndex, int64_t timestamp)
 {
-    const int64_t firstStep = std::max<int64_t>(av_rescale_q(1, {1, 1}, stream(streamIndex)->time_base), 1);
+    constexpr int64_t earliest = std::numeric_limits<int64_t>::min() + 1;
+    const AVStream& seeking = *stream(streamIndex);
+    const int64_t firstStep = std::max<int64_t>(av_rescale_q(1, {1, 1}, seeking.time_base), 1);
+    const int64_t start = seeking.start_time != AV_NOPTS_VALUE ? seeking.start_time : clock(streamIndex).origin();
     for (int64_t back = 0;; back = back == 0 ? firstStep : back * 2) {
-        int64_t from = timestamp;
-        if (__builtin_sub_overflow(timestamp, back, &from))
-            from = std::numeric_limits<int64_t>::min() + 1;
+        int64_t from = earliest;
+        if (__builtin_sub_overflow(timestamp, back, &from) || from < start || back > std::numeric_limits<int64_t>::max() / 2)
+            from = earliest;
         auto atStart = seekNear(streamIndex, from);
         if (!atStart)
             return atStart.error();
         auto found = readToKeyFrame(streamIndex);
         if (!found)
             return found.error();
-        int64_t keyTime = found.value() ? (landed_->dts != AV_NOPTS_VALUE ? landed_->dts : landed_->pts) : 0;
-        bool early = found.value() && (keyTime == AV_NOPTS_VALUE || keyTime <= timestamp);
-        if (atStart.value() || early)
+        if (found.value() && isAtOrBefore(*landed_.get(), timestamp))
             return Result<void>::success();
+        if (atStart.value() || from == earliest) {
+            if (found.value())
+                return Result<void>::success();
+            return mediaError(MediaErrorCode::damagedFile, "The movie has no key frame to start decoding from");
+        }
     }
 }
 
@@ -139,6 +181,8 @@ Result<bool> Demuxer::seekNear(int streamIndex, int64_t timestamp)
 {
     landed_.unref();
     hasLanded_ = false;
+    clockRestarted_ = false;
+    lastDts_.clear();
     input_->armDeadline();
     int status = av_seek_frame(format(), streamIndex, timestamp, AVSEEK_FLAG_BACKWARD);
     bool atStart = status < 0;
