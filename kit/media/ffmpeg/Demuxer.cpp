@@ -1,6 +1,7 @@
 #include "kit/media/ffmpeg/Demuxer.h"
 
 #include "kit/media/ffmpeg/FFmpegError.h"
+#include "kit/media/ffmpeg/PictureLimit.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -33,13 +34,32 @@ bool isUsable(const AVStream& stream, MediaType type)
     return codec.codec_type == AVMEDIA_TYPE_AUDIO;
 }
 
+// The first video stream whose pictures are beyond the limit refuses the whole movie.
+Result<void> checkPictureSizes(const AVFormatContext& format)
+{
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const AVCodecParameters& codec = *format.streams[i]->codecpar;
+        if (codec.codec_type == AVMEDIA_TYPE_VIDEO && !isWithinPictureLimit(codec.width, codec.height))
+            return mediaError(MediaErrorCode::picturesTooLarge, pictureLimitDescription(codec.width, codec.height));
+    }
+    return {};
+}
+
 } // namespace
+
+std::string pictureLimitDescription(int width, int height)
+{
+    return "The movie's pictures are " + std::to_string(width) + " × " + std::to_string(height) +
+           " pixels, larger than any camera records";
+}
 
 Result<std::unique_ptr<Demuxer>> Demuxer::open(const std::string& path)
 {
     auto input = InputFormat::open(path);
     if (!input)
         return input.error();
+    if (auto checked = checkPictureSizes(*input.value()->get()); !checked)
+        return checked.error();
     return std::unique_ptr<Demuxer>(new Demuxer(std::move(input).value()));
 }
 
@@ -48,6 +68,8 @@ Result<std::unique_ptr<Demuxer>> Demuxer::openStream(const std::string& path, in
     auto input = InputFormat::open(path, streamIndex);
     if (!input)
         return input.error();
+    if (auto checked = checkPictureSizes(*input.value()->get()); !checked)
+        return checked.error();
     std::unique_ptr<Demuxer> demuxer(new Demuxer(std::move(input).value()));
     if (streamIndex < 0 || streamIndex >= demuxer->streamCount())
         return mediaError(MediaErrorCode::invalidArgument, "The movie has no such track");
