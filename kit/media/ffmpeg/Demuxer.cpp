@@ -10,6 +10,7 @@ extern "C" {
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 namespace kit::ffmpeg {
 
@@ -34,6 +35,12 @@ bool isUsable(const AVStream& stream, MediaType type)
     return codec.codec_type == AVMEDIA_TYPE_AUDIO;
 }
 
+std::string pictureLimitDescription(int width, int height)
+{
+    return "The movie's pictures are " + std::to_string(width) + " × " + std::to_string(height) +
+           " pixels, larger than any camera records";
+}
+
 // The first video stream whose pictures are beyond the limit refuses the whole movie.
 Result<void> checkPictureSizes(const AVFormatContext& format)
 {
@@ -46,12 +53,6 @@ Result<void> checkPictureSizes(const AVFormatContext& format)
 }
 
 } // namespace
-
-std::string pictureLimitDescription(int width, int height)
-{
-    return "The movie's pictures are " + std::to_string(width) + " × " + std::to_string(height) +
-           " pixels, larger than any camera records";
-}
 
 Result<std::unique_ptr<Demuxer>> Demuxer::open(const std::string& path)
 {
@@ -163,7 +164,7 @@ bool Demuxer::restartsClock(const AVPacket& packet)
     const int64_t allowedStepBack = av_rescale_q(1, {1, 1}, timeBase);
     bool restarted = last != AV_NOPTS_VALUE && packet.dts < last - allowedStepBack;
     if (!restarted)
-        last = std::max(last == AV_NOPTS_VALUE ? packet.dts : last, packet.dts);
+        last = last == AV_NOPTS_VALUE ? packet.dts : std::max(last, packet.dts);
     return restarted;
 }
 
@@ -180,7 +181,9 @@ Result<void> Demuxer::seekToKeyFrame(int streamIndex, int64_t timestamp)
     const int64_t start = seeking.start_time != AV_NOPTS_VALUE ? seeking.start_time : clock(streamIndex).origin();
     for (int64_t back = 0;; back = back == 0 ? firstStep : back * 2) {
         int64_t from = earliest;
-        if (__builtin_sub_overflow(timestamp, back, &from) || from < start || back > std::numeric_limits<int64_t>::max() / 2)
+        bool pastStart = __builtin_sub_overflow(timestamp, back, &from) || from < start
+                         || back > std::numeric_limits<int64_t>::max() / 2;
+        if (pastStart)
             from = earliest;
         auto atStart = seekNear(streamIndex, from);
         if (!atStart)

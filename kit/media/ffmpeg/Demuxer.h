@@ -40,8 +40,8 @@ public:
     StreamClock clock(int index) const;
 
     void selectStreams(const std::vector<int>& indexes);
-    // The next packet of a selected stream; false at the end of the file, or where a file joined to this one
-    // starts its clock again.
+    // The next packet of a selected stream; false at the end of the file, or where a file joined to this
+    // one starts its clock again.
     Result<bool> readPacket(Packet& packet);
     // In the stream's time base: the key frame whose decoding time is at or before it, else the first.
     Result<void> seekToKeyFrame(int streamIndex, int64_t timestamp);

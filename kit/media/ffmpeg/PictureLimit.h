@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace kit::ffmpeg {
 
@@ -10,6 +9,7 @@ namespace kit::ffmpeg {
 // hundreds of megabytes for each one decoded), so such a video is refused before a picture is decoded.
 inline constexpr int64_t maximumPictureArea = int64_t(2) * 7680 * 4320;
 
+// 4K's, the largest pictures phones record: what a decoder's pictures in flight are counted in.
 inline constexpr int64_t ultraHDPictureArea = int64_t(3840) * 2160;
 
 // What decoders are told: they count a picture with its lines padded to their alignment.
@@ -19,8 +19,5 @@ constexpr bool isWithinPictureLimit(int width, int height)
 {
     return int64_t(width) * int64_t(height) <= maximumPictureArea;
 }
-
-// The refusal's text, naming the picture's size.
-std::string pictureLimitDescription(int width, int height);
 
 } // namespace kit::ffmpeg
