@@ -11,6 +11,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/graphics/AssetCatalog.h"
 #include "kit/graphics/ImageData.h"
+#include "kit/media/ExportSession.h"
 #include "kit/ui/Scene.h"
 #include "kit/ui/Window.h"
 
@@ -187,6 +188,8 @@ bool DesktopShell::shutDown()
 {
     if (!shutDown_) {
         shutDown_ = true;
+        // Before anything they use goes; their completions reach the screens below like any other work.
+        ExportSession::cancelAllExportsAndWait();
         ColorPicker::setPresenter({});
         colorDialogs_->cancel();
         frames_.clear();

@@ -43,9 +43,9 @@ public:
     ColorDialogPresenter& colorDialogs() { return *colorDialogs_; }
     WindowWidget* widgetFor(const Window& window) const;
 
-    // The scene resigns, enters the background and disconnects, the windows close, pending work is dropped
-    // and the defaults store is written. Returns whether the store is on disk. Runs once; the destructor
-    // runs it when nobody did.
+    // Running exports are cancelled and waited for, the scene resigns, enters the background and
+    // disconnects, the windows close, pending work is dropped and the defaults store is written. Returns
+    // whether the store is on disk. Runs once; the destructor runs it when nobody did.
     bool shutDown();
 
 private:

@@ -47,15 +47,17 @@ void Layer::Presentation::setValue(std::string_view property, const AnimationVal
     });
 }
 
+// Never destroyed: an export's threads read the list while they draw, and one may still be drawing as
+// the program's statics go.
 std::span<const std::string_view> Layer::animatableProperties() const
 {
-    static const std::vector<std::string_view> names = [] {
-        std::vector<std::string_view> all;
+    static const auto* names = [] {
+        auto* all = new std::vector<std::string_view>;
         Presentation presentation;
-        Presentation::visitAnimatable(presentation, [&](std::string_view name, auto&) { all.push_back(name); });
+        Presentation::visitAnimatable(presentation, [&](std::string_view name, auto&) { all->push_back(name); });
         return all;
     }();
-    return names;
+    return *names;
 }
 
 Layer::Presentation Layer::modelPresentation() const

@@ -97,13 +97,13 @@ std::optional<AnimationValue> ShapeLayer::modelValue(const std::string& keyPath)
 std::span<const std::string_view> ShapeLayer::animatableProperties() const
 {
     auto layerProperties = Layer::animatableProperties();
-    static const std::vector<std::string_view> names = [&] {
-        std::vector<std::string_view> all(layerProperties.begin(), layerProperties.end());
+    static const auto* names = [&] { // never destroyed, as the layer's own
+        auto* all = new std::vector<std::string_view>(layerProperties.begin(), layerProperties.end());
         for (const auto& fraction : animatableFractions)
-            all.push_back(fraction.name);
+            all->push_back(fraction.name);
         return all;
     }();
-    return names;
+    return *names;
 }
 
 bool ShapeLayer::fills() const

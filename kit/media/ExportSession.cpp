@@ -6,6 +6,7 @@
 #include "kit/media/export/ExportPipeline.h"
 #include "kit/media/export/ExportPlanCheck.h"
 
+#include <vector>
 
 namespace kit {
 
@@ -73,6 +74,19 @@ Result<ExportPlan> makePlan(const MutableComposition& composition, const VideoCo
     return plan;
 }
 
+// The sessions whose workers were started. Never destroyed: an export may still end while the program's
+// statics go.
+struct StartedExports {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<ExportSession>> sessions;
+};
+
+StartedExports& startedExports()
+{
+    static auto* started = new StartedExports;
+    return *started;
+}
+
 } // namespace
 
 std::optional<ExportVideoEncoding> ExportSession::encodingForPreset(const std::string& presetName)
@@ -100,6 +114,7 @@ ExportSession::ExportSession(std::shared_ptr<MutableComposition> asset, std::str
 ExportSession::~ExportSession()
 {
     // The worker may drop the last reference itself as it ends.
+    std::lock_guard lock(workerMutex_);
     if (worker_.joinable()) {
         if (worker_.get_id() == std::this_thread::get_id())
             worker_.detach();
@@ -108,11 +123,43 @@ ExportSession::~ExportSession()
     }
 }
 
+void ExportSession::waitForWorker()
+{
+    std::lock_guard lock(workerMutex_);
+    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id())
+        worker_.join();
+}
+
+void ExportSession::cancelAllExportsAndWait()
+{
+    std::vector<std::shared_ptr<ExportSession>> running;
+    {
+        StartedExports& started = startedExports();
+        std::lock_guard lock(started.mutex);
+        for (const auto& weak : started.sessions)
+            if (auto session = weak.lock())
+                running.push_back(std::move(session));
+        started.sessions.clear();
+    }
+    for (const auto& session : running)
+        session->cancelExport();
+    // Held here, a session cannot go on its own worker's thread while that thread is joined.
+    for (const auto& session : running)
+        session->waitForWorker();
+}
+
 void ExportSession::exportAsynchronously(std::function<void()> completion)
 {
     KIT_ASSERT(status() == ExportSessionStatus::unknown, "an export session exports once");
     status_ = ExportSessionStatus::waiting;
     auto self = shared_from_this();
+    {
+        StartedExports& started = startedExports();
+        std::lock_guard lock(started.mutex);
+        std::erase_if(started.sessions, [](const auto& weak) { return weak.expired(); });
+        started.sessions.push_back(self);
+    }
+    std::lock_guard lock(workerMutex_);
     worker_ = std::thread([self, completion = std::move(completion)] {
         auto exported = self->exportNow();
         if (exported)

@@ -48,6 +48,10 @@ public:
 
     void exportAsynchronously(std::function<void()> completion);
     void cancelExport();
+    // Cancels every export still running and returns once their threads have ended (their completions
+    // run first; a cancelled export leaves no file behind). For the end of the program, whose exit would
+    // otherwise free what those threads still use.
+    static void cancelAllExportsAndWait();
 
     double progress() const;
     ExportSessionStatus status() const { return status_.load(); }
@@ -58,6 +62,7 @@ private:
     ExportSession(std::shared_ptr<MutableComposition> asset, std::string presetName, ExportVideoEncoding encoding);
     Result<void> exportNow();
     void finish(ExportSessionStatus status, std::optional<Error> error);
+    void waitForWorker();
 
     std::shared_ptr<MutableComposition> asset_;
     std::string presetName_;
@@ -68,6 +73,7 @@ private:
     std::optional<Error> error_;
     std::shared_ptr<exporting::ExportPipeline> pipeline_;
     double finalProgress_ = 0;
+    std::mutex workerMutex_; // joining the worker
     std::thread worker_;
 };
 

@@ -30,6 +30,7 @@ enum class MediaErrorCode : long {
     encodeFailed,
     invalidArgument,  // what the caller asked for cannot be done as asked: a bad size, time or track
     emptyComposition, // a composition that lasts no time has nothing to export
+    picturesTooLarge, // a video whose pictures are larger than any camera's
 };
 
 Error mediaError(MediaErrorCode code, std::string description);

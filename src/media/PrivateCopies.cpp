@@ -1,5 +1,6 @@
 #include "src/media/PrivateCopies.h"
 
+#include "kit/foundation/Console.h"
 #include "kit/foundation/FileManager.h"
 #include "kit/foundation/UUID.h"
 #include "kit/media/Asset.h"
@@ -31,11 +32,21 @@ std::string asciiLowercased(std::string text)
     return text;
 }
 
+bool isPlayable(const kit::URLAsset& asset)
+{
+    if (!asset.isReadable() || asset.tracksWithMediaType(kit::MediaType::video).empty())
+        return false;
+    return asset.duration().isNumeric() && asset.duration() > kit::MediaTime::zero();
+}
+
 // Keeps `copy` only when it plays; removing a copy that nobody was given loses nothing.
 std::optional<kit::URL> keptWhenPlayable(const kit::URL& copy)
 {
-    if (isPlayableMovie(copy))
+    auto asset = kit::URLAsset::make(copy);
+    if (isPlayable(*asset))
         return copy;
+    if (const auto& error = asset->loadError())
+        kit::console::print("The movie was not used: " + error->localizedDescription);
     (void)kit::FileManager::defaultManager().removeItem(copy);
     return std::nullopt;
 }
@@ -59,10 +70,7 @@ kit::URL temporaryCopyURL(std::string_view extension)
 
 bool isPlayableMovie(const kit::URL& file)
 {
-    auto asset = kit::URLAsset::make(file);
-    if (!asset->isReadable() || asset->tracksWithMediaType(kit::MediaType::video).empty())
-        return false;
-    return asset->duration().isNumeric() && asset->duration() > kit::MediaTime::zero();
+    return isPlayable(*kit::URLAsset::make(file));
 }
 
 std::optional<kit::URL> copyMovie(const kit::URL& source, std::string_view extension)

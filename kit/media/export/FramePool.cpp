@@ -15,6 +15,8 @@ Result<ffmpeg::Frame> FramePool::acquire()
             break;
         }
     }
+    if (!free && frames_.size() >= maximumCount)
+        return mediaError(MediaErrorCode::outOfMemory, "The export holds too many pictures at once");
     if (!free) {
         ffmpeg::Frame frame;
         frame->format = AV_PIX_FMT_YUV420P;

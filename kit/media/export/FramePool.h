@@ -12,10 +12,14 @@ namespace kit::exporting {
 // it (the queue's, the encoder's) has gone. Safe to use from several threads.
 class FramePool {
 public:
+    // Far more than the pipeline ever holds (each picture worker's two, the queue to x264, the one being
+    // encoded): a pool this full means frames are not given back, which must not grow without end.
+    static constexpr size_t maximumCount = 32;
+
     FramePool(int width, int height) : width_(width), height_(height) {}
 
     // A new reference to a writable frame, allocated only while the pool is still growing to the
-    // pipeline's depth.
+    // pipeline's depth; an error when every one of `maximumCount` frames is still in use.
     Result<ffmpeg::Frame> acquire();
 
 private:

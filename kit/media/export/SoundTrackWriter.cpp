@@ -90,6 +90,9 @@ Result<void> SoundTrackWriter::copy(const std::function<void(double)>& pace, con
     int64_t shift = timestamp(source_.start, timeBase) - begin;
     // From the track's start, the packets before it (the encoder's priming) are kept as they are.
     bool trimsStart = source_.range.start > source_.mediaStart;
+    // Where recordings are joined, the sound of the next may start before the last one's ended: the movie
+    // keeps what came first.
+    int64_t lastDts = AV_NOPTS_VALUE;
     Packet packet;
     while (!stopped) {
         auto more = demuxer_->readPacket(packet);
@@ -98,10 +101,13 @@ Result<void> SoundTrackWriter::copy(const std::function<void(double)>& pace, con
         if (!more.value())
             break;
         int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        if (pts != AV_NOPTS_VALUE && (pts >= end || (trimsStart && pts + packet->duration <= begin))) {
+        bool overlaps = lastDts != AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE && packet->dts <= lastDts;
+        if (overlaps || (pts != AV_NOPTS_VALUE && (pts >= end || (trimsStart && pts + packet->duration <= begin)))) {
             packet.unref();
             continue;
         }
+        if (packet->dts != AV_NOPTS_VALUE)
+            lastDts = packet->dts;
         if (packet->pts != AV_NOPTS_VALUE)
             packet->pts += shift;
         if (packet->dts != AV_NOPTS_VALUE)

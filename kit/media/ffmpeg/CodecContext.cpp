@@ -1,5 +1,6 @@
 #include "kit/media/ffmpeg/CodecContext.h"
 
+#include "kit/media/ffmpeg/PictureLimit.h"
 #include "kit/media/ffmpeg/PicturePool.h"
 
 extern "C" {
@@ -13,13 +14,17 @@ namespace kit::ffmpeg {
 
 namespace {
 
-int threadCount(int requested)
+int threadCount(int requested, const AVCodecParameters& parameters)
 {
-    if (requested > 0)
-        return requested;
     // More threads add frames of delay and memory for little gain at the sizes phones record.
     int hardware = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(hardware, 1, 4);
+    int threads = requested > 0 ? requested : std::clamp(hardware, 1, 4);
+    // Each thread holds a picture of its own: pictures larger than 4K's get fewer, so that a decoder
+    // holds no more than four of 4K's.
+    int64_t area = int64_t(parameters.width) * parameters.height;
+    if (area > ultraHDPictureArea)
+        threads = std::clamp(static_cast<int>(4 * ultraHDPictureArea / area), 1, threads);
+    return threads;
 }
 
 } // namespace
@@ -38,7 +43,9 @@ Result<std::unique_ptr<CodecContext>> CodecContext::openDecoder(const AVCodecPar
     int status = avcodec_parameters_to_context(raw, &parameters);
     if (status < 0)
         return errorFromAVError(status, MediaStep::decoding, "Could not configure the decoder");
-    raw->thread_count = threadCount(options.threads);
+    // A stream may announce a small size and switch to a huge one later: the decoder refuses that picture.
+    raw->max_pixels = decoderPixelLimit;
+    raw->thread_count = threadCount(options.threads, parameters);
     raw->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (options.pictures) {
         context->pictures_ = std::move(options.pictures);

@@ -1,6 +1,7 @@
 #include "kit/media/ffmpeg/Demuxer.h"
 
 #include "kit/media/ffmpeg/FFmpegError.h"
+#include "kit/media/ffmpeg/PictureLimit.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -9,10 +10,18 @@ extern "C" {
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 namespace kit::ffmpeg {
 
 namespace {
+
+// A key frame without a decoding time is taken where it is found.
+bool isAtOrBefore(const AVPacket& keyFrame, int64_t timestamp)
+{
+    int64_t keyTime = keyFrame.dts != AV_NOPTS_VALUE ? keyFrame.dts : keyFrame.pts;
+    return keyTime == AV_NOPTS_VALUE || keyTime <= timestamp;
+}
 
 bool isUsable(const AVStream& stream, MediaType type)
 {
@@ -26,6 +35,23 @@ bool isUsable(const AVStream& stream, MediaType type)
     return codec.codec_type == AVMEDIA_TYPE_AUDIO;
 }
 
+std::string pictureLimitDescription(int width, int height)
+{
+    return "The movie's pictures are " + std::to_string(width) + " × " + std::to_string(height) +
+           " pixels, larger than any camera records";
+}
+
+// The first video stream whose pictures are beyond the limit refuses the whole movie.
+Result<void> checkPictureSizes(const AVFormatContext& format)
+{
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const AVCodecParameters& codec = *format.streams[i]->codecpar;
+        if (codec.codec_type == AVMEDIA_TYPE_VIDEO && !isWithinPictureLimit(codec.width, codec.height))
+            return mediaError(MediaErrorCode::picturesTooLarge, pictureLimitDescription(codec.width, codec.height));
+    }
+    return {};
+}
+
 } // namespace
 
 Result<std::unique_ptr<Demuxer>> Demuxer::open(const std::string& path)
@@ -33,6 +59,8 @@ Result<std::unique_ptr<Demuxer>> Demuxer::open(const std::string& path)
     auto input = InputFormat::open(path);
     if (!input)
         return input.error();
+    if (auto checked = checkPictureSizes(*input.value()->get()); !checked)
+        return checked.error();
     return std::unique_ptr<Demuxer>(new Demuxer(std::move(input).value()));
 }
 
@@ -41,6 +69,8 @@ Result<std::unique_ptr<Demuxer>> Demuxer::openStream(const std::string& path, in
     auto input = InputFormat::open(path, streamIndex);
     if (!input)
         return input.error();
+    if (auto checked = checkPictureSizes(*input.value()->get()); !checked)
+        return checked.error();
     std::unique_ptr<Demuxer> demuxer(new Demuxer(std::move(input).value()));
     if (streamIndex < 0 || streamIndex >= demuxer->streamCount())
         return mediaError(MediaErrorCode::invalidArgument, "The movie has no such track");
@@ -98,6 +128,8 @@ Result<bool> Demuxer::readPacket(Packet& packet)
         hasLanded_ = false;
         return true;
     }
+    if (clockRestarted_)
+        return false;
     for (;;) {
         input_->armDeadline();
         int status = av_read_frame(format(), packet.get());
@@ -105,32 +137,67 @@ Result<bool> Demuxer::readPacket(Packet& packet)
             return false;
         if (status < 0)
             return errorFromAVError(status, MediaStep::reading, "Could not read the movie");
-        if (stream(packet->stream_index)->discard != AVDISCARD_ALL)
-            return true;
-        packet.unref();
+        if (stream(packet->stream_index)->discard == AVDISCARD_ALL) {
+            packet.unref();
+            continue;
+        }
+        if (restartsClock(*packet.get())) {
+            packet.unref();
+            clockRestarted_ = true;
+            return false;
+        }
+        return true;
     }
+}
+
+// Files joined end to end whose clocks each start again (recordings of unrelated takes): only the first
+// has a place on the time line, and reading it ends where the next begins. A clock that runs on from
+// part to part, as a camcorder's split recording's does, reads through.
+bool Demuxer::restartsClock(const AVPacket& packet)
+{
+    if (!(format()->iformat->flags & AVFMT_TS_DISCONT) || packet.dts == AV_NOPTS_VALUE)
+        return false;
+    if (lastDts_.size() != static_cast<size_t>(streamCount()))
+        lastDts_.assign(streamCount(), AV_NOPTS_VALUE);
+    int64_t& last = lastDts_[packet.stream_index];
+    const AVRational timeBase = stream(packet.stream_index)->time_base;
+    const int64_t allowedStepBack = av_rescale_q(1, {1, 1}, timeBase);
+    bool restarted = last != AV_NOPTS_VALUE && packet.dts < last - allowedStepBack;
+    if (!restarted)
+        last = last == AV_NOPTS_VALUE ? packet.dts : std::max(last, packet.dts);
+    return restarted;
 }
 
 // Indexed containers land on a key frame. MPEG program and transport streams have no index: they land on
 // whatever packet lies near the time, often inside a group of pictures that cannot be decoded from there.
-// The key frame after the landing is taken when it is early enough, else the search steps back further.
+// The key frame after the landing is taken when it is early enough, else the search steps back further,
+// twice as far each time, until it reaches the stream's start: a time before the first key frame (a
+// stream copied from another container, whose sound starts first) gets the first key frame.
 Result<void> Demuxer::seekToKeyFrame(int streamIndex, int64_t timestamp)
 {
-    const int64_t firstStep = std::max<int64_t>(av_rescale_q(1, {1, 1}, stream(streamIndex)->time_base), 1);
+    constexpr int64_t earliest = std::numeric_limits<int64_t>::min() + 1;
+    const AVStream& seeking = *stream(streamIndex);
+    const int64_t firstStep = std::max<int64_t>(av_rescale_q(1, {1, 1}, seeking.time_base), 1);
+    const int64_t start = seeking.start_time != AV_NOPTS_VALUE ? seeking.start_time : clock(streamIndex).origin();
     for (int64_t back = 0;; back = back == 0 ? firstStep : back * 2) {
-        int64_t from = timestamp;
-        if (__builtin_sub_overflow(timestamp, back, &from))
-            from = std::numeric_limits<int64_t>::min() + 1;
+        int64_t from = earliest;
+        bool pastStart = __builtin_sub_overflow(timestamp, back, &from) || from < start
+                         || back > std::numeric_limits<int64_t>::max() / 2;
+        if (pastStart)
+            from = earliest;
         auto atStart = seekNear(streamIndex, from);
         if (!atStart)
             return atStart.error();
         auto found = readToKeyFrame(streamIndex);
         if (!found)
             return found.error();
-        int64_t keyTime = found.value() ? (landed_->dts != AV_NOPTS_VALUE ? landed_->dts : landed_->pts) : 0;
-        bool early = found.value() && (keyTime == AV_NOPTS_VALUE || keyTime <= timestamp);
-        if (atStart.value() || early)
+        if (found.value() && isAtOrBefore(*landed_.get(), timestamp))
             return Result<void>::success();
+        if (atStart.value() || from == earliest) {
+            if (found.value())
+                return Result<void>::success();
+            return mediaError(MediaErrorCode::damagedFile, "The movie has no key frame to start decoding from");
+        }
     }
 }
 
@@ -139,6 +206,8 @@ Result<bool> Demuxer::seekNear(int streamIndex, int64_t timestamp)
 {
     landed_.unref();
     hasLanded_ = false;
+    clockRestarted_ = false;
+    lastDts_.clear();
     input_->armDeadline();
     int status = av_seek_frame(format(), streamIndex, timestamp, AVSEEK_FLAG_BACKWARD);
     bool atStart = status < 0;

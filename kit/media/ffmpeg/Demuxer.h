@@ -40,7 +40,8 @@ public:
     StreamClock clock(int index) const;
 
     void selectStreams(const std::vector<int>& indexes);
-    // The next packet of a selected stream; false at the end of the file.
+    // The next packet of a selected stream; false at the end of the file, or where a file joined to this
+    // one starts its clock again.
     Result<bool> readPacket(Packet& packet);
     // In the stream's time base: the key frame whose decoding time is at or before it, else the first.
     Result<void> seekToKeyFrame(int streamIndex, int64_t timestamp);
@@ -51,10 +52,13 @@ private:
     explicit Demuxer(std::unique_ptr<InputFormat> input) : input_(std::move(input)) {}
     Result<bool> seekNear(int streamIndex, int64_t timestamp);
     Result<bool> readToKeyFrame(int streamIndex);
+    bool restartsClock(const AVPacket& packet);
 
     std::unique_ptr<InputFormat> input_;
     Packet landed_; // the key frame a seek found, handed out by the next read
     bool hasLanded_ = false;
+    std::vector<int64_t> lastDts_; // per stream, since the last seek
+    bool clockRestarted_ = false;
 };
 
 } // namespace kit::ffmpeg

@@ -1,6 +1,7 @@
 #include "kit/media/ffmpeg/InputFormat.h"
 
 #include "kit/media/ffmpeg/FFmpegError.h"
+#include "kit/media/ffmpeg/PictureLimit.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -9,6 +10,8 @@ extern "C" {
 }
 
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace kit::ffmpeg {
 
@@ -37,6 +40,19 @@ void quietLogs()
     std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
+// Probing decodes a picture of each video stream; one beyond the limit is refused, not allocated (the
+// movie is then refused by its announced size).
+int findStreamInfo(AVFormatContext* context)
+{
+    std::vector<AVDictionary*> codecOptions(context->nb_streams, nullptr);
+    for (AVDictionary*& options : codecOptions)
+        av_dict_set(&options, "max_pixels", std::to_string(decoderPixelLimit).c_str(), 0);
+    int status = avformat_find_stream_info(context, codecOptions.empty() ? nullptr : codecOptions.data());
+    for (AVDictionary*& options : codecOptions)
+        av_dict_free(&options);
+    return status;
+}
+
 } // namespace
 
 Result<std::unique_ptr<InputFormat>> InputFormat::open(const std::string& path, int onlyStream)
@@ -62,7 +78,7 @@ Result<std::unique_ptr<InputFormat>> InputFormat::open(const std::string& path, 
             if (static_cast<int>(i) != onlyStream)
                 context->streams[i]->discard = AVDISCARD_ALL;
     input->armDeadline();
-    status = avformat_find_stream_info(context, nullptr);
+    status = findStreamInfo(context);
     if (status < 0)
         return errorFromAVError(status, MediaStep::reading, "Could not read the movie's streams");
     return input;

@@ -84,6 +84,12 @@ MovieRecipe recipeFor(Fixture fixture)
     case Fixture::notAMovie:
         recipe.video = false;
         break;
+    case Fixture::oversizedPictures:
+        recipe.width = 8200;
+        recipe.height = 8200;
+        recipe.frameCount = 1;
+        recipe.encoderThreads = 4;
+        break;
     }
     return recipe;
 }

@@ -24,6 +24,7 @@ enum class Fixture {
     truncated,         // the first half of `landscape`; its index (at the end) is lost
     truncatedData,     // the index first, the data cut in half
     notAMovie,         // text named .mov
+    oversizedPictures, // one picture of 8200 × 8200, a little beyond what any camera records
 };
 
 // The fixture movies, written on first use and shared by the processes of one build of a test program

@@ -1,5 +1,7 @@
 #include "kit/media/Asset.h"
 #include "kit/media/MediaError.h"
+#include "kit/media/ffmpeg/Demuxer.h"
+#include "kit/media/ffmpeg/VideoDecoder.h"
 #include "kit/testing/media/MediaFixtures.h"
 #include "tests/kit/media/MediaPrinting.h"
 
@@ -118,6 +120,26 @@ TEST(URLAsset, FilesThatAreNotWholeMoviesGiveErrorsOrNoTracks)
     EXPECT_EQ(mediaErrorCode(*URLAsset::make(MediaFixtures::directory() + "/missing.mov")->loadError()),
               MediaErrorCode::fileNotFound);
     EXPECT_EQ(URLAsset::make(MediaFixtures::path(Fixture::noFrames))->duration(), MediaTime::zero());
+}
+
+// A tiny movie of huge pictures would take hundreds of megabytes for each picture decoded: it is refused
+// as it opens, by every reader, before a picture is made.
+TEST(URLAsset, AMovieOfPicturesLargerThanAnyCameraRecordsIsRefusedByEveryReader)
+{
+    const std::string path = MediaFixtures::path(Fixture::oversizedPictures);
+    const std::string reason = "The movie's pictures are 8200 × 8200 pixels, larger than any camera records";
+    auto asset = URLAsset::make(path);
+    EXPECT_FALSE(asset->isReadable());
+    ASSERT_TRUE(asset->loadError());
+    EXPECT_EQ(mediaErrorCode(*asset->loadError()), MediaErrorCode::picturesTooLarge);
+    EXPECT_EQ(asset->loadError()->localizedDescription, reason);
+
+    auto decoder = ffmpeg::VideoDecoder::open(path);
+    ASSERT_FALSE(decoder);
+    EXPECT_EQ(mediaErrorCode(decoder.error()), MediaErrorCode::picturesTooLarge);
+    auto sound = ffmpeg::Demuxer::openStream(path, 0);
+    ASSERT_FALSE(sound);
+    EXPECT_EQ(mediaErrorCode(sound.error()), MediaErrorCode::picturesTooLarge);
 }
 
 TEST(URLAsset, OpensFileURLsOnly)

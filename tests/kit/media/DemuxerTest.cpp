@@ -1,8 +1,11 @@
 #include "kit/media/MediaError.h"
 #include "kit/media/ffmpeg/Demuxer.h"
 #include "kit/testing/media/MediaFixtures.h"
+#include "tests/kit/foundation/VirtualTimeFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -52,6 +55,24 @@ TEST(DemuxerTest, OpeningAStreamTheMovieDoesNotHaveFails)
         auto opened = Demuxer::openStream(path, index);
         ASSERT_FALSE(opened.ok()) << index;
         EXPECT_EQ(mediaErrorCode(opened.error()), MediaErrorCode::invalidArgument) << index;
+    }
+}
+
+// With the picture's packets left unread, no key frame can be found from anywhere: the search steps back
+// to the stream's start and says so, for a time inside the movie, before it and far before it.
+TEST(DemuxerTest, ASeekThatFindsNoKeyFrameEndsWithAnError)
+{
+    kit::testing::Watchdog watchdog{60};
+    auto demuxer = Demuxer::open(MediaFixtures::path(Fixture::landscapeWithSound));
+    ASSERT_TRUE(demuxer.ok());
+    int video = demuxer.value()->streams(MediaType::video).front();
+    demuxer.value()->selectStreams(demuxer.value()->streams(MediaType::audio));
+    const int64_t second = demuxer.value()->stream(video)->time_base.den;
+    for (int64_t timestamp : {second, int64_t(-5) * second, std::numeric_limits<int64_t>::min() + 1}) {
+        SCOPED_TRACE(timestamp);
+        auto sought = demuxer.value()->seekToKeyFrame(video, timestamp);
+        ASSERT_FALSE(sought.ok());
+        EXPECT_EQ(mediaErrorCode(sought.error()), MediaErrorCode::damagedFile);
     }
 }
 

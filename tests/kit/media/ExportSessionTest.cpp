@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -330,6 +331,44 @@ TEST(ExportSessionTest, ACancelledExportEndsCancelledWithoutAMovie)
     EXPECT_EQ(outcome.status, ExportSessionStatus::cancelled);
     EXPECT_FALSE(outcome.error);
     EXPECT_TRUE(filesBeside(request.output).empty());
+}
+
+// The end of the program: every running export is cancelled and its thread has ended (its completion run)
+// before the call returns, so nothing the thread uses can go while it still runs.
+TEST(ExportSessionTest, CancellingAllExportsReturnsOnceEveryRunningExportHasEnded)
+{
+    // Ten hours of a picture every half hour: exported at 30 frames a second, it runs for minutes.
+    const std::string movie = (std::filesystem::path(MediaFixtures::directory()) / "ten-hours.mp4").string();
+    ASSERT_EQ(testing::commandOutput("ffmpeg -nostdin -v error -y -f lavfi -i color=s=640x360:r=1/1800:d=36000 "
+                                     "-c:v libx264 '" + movie + "' 2>&1"),
+              "");
+    std::vector<testing::ExportRequest> requests(2);
+    std::vector<std::shared_ptr<ExportSession>> sessions(2);
+    std::vector<std::thread> exports;
+    std::atomic<int> started = 0;
+    std::vector<ExportSessionStatus> afterCancel;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        requests[i].source = movie;
+        requests[i].output = outputPath("out" + std::to_string(i) + ".mov");
+        requests[i].render = {540, 960};
+        requests[i].whileExporting = [&](ExportSession&) { ++started; };
+    }
+    std::vector<testing::ExportOutcome> outcomes(2);
+    for (size_t i = 0; i < requests.size(); ++i)
+        exports.emplace_back([&, i] { outcomes[i] = testing::runExport(requests[i], &sessions[i]); });
+    while (started < 2 || sessions[0]->progress() == 0 || sessions[1]->progress() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    ExportSession::cancelAllExportsAndWait();
+    for (const auto& session : sessions)
+        afterCancel.push_back(session->status());
+    for (auto& thread : exports)
+        thread.join();
+    for (size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(afterCancel[i], ExportSessionStatus::cancelled);
+        EXPECT_EQ(outcomes[i].status, ExportSessionStatus::cancelled);
+        EXPECT_TRUE(filesBeside(requests[i].output).empty());
+    }
 }
 
 TEST(ExportSessionTest, ProgressRisesWhileTheExportRuns)

@@ -3,15 +3,20 @@
 
 #include "kit/media/Asset.h"
 #include "kit/media/ExportSession.h"
+#include "kit/media/ImageGenerator.h"
+#include "kit/media/ffmpeg/Demuxer.h"
 #include "kit/media/ffmpeg/VideoDecoder.h"
 #include "kit/testing/media/MediaFixtures.h"
 #include "tests/kit/media/ExportTestSupport.h"
+#include "tests/kit/foundation/VirtualTimeFixture.h"
 #include "tests/kit/media/MediaProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 
 namespace kit {
 namespace {
@@ -145,6 +150,108 @@ TEST(ForeignMovieTest, MpegStreamsFindTheFrameShownAtATime)
             EXPECT_LE(shown.value()->time.seconds(), seconds);
             EXPECT_GT(shown.value()->time.seconds(), seconds - frameDuration - 1e-6);
         }
+    }
+}
+
+// Camcorders and `ffmpeg -c copy -f mpegts` write transport streams whose first key frame is decoded after
+// the movie's start (the sound starts earlier). Camcorders split long recordings into files that are
+// joined with `cat`, the clock running on from part to part; joining unrelated files starts the clock
+// again, and only the first recording has a place on the time line. A phone's movie (B-frames, AAC) copied
+// into each part.
+struct CamcorderStream {
+    const char* name;
+    const char* remux;
+    std::vector<int> partStarts{0}; // each part's clock, in seconds after the first's
+    double seconds = 2;
+};
+const CamcorderStream camcorderStreams[] = {
+    {"copied.ts", "-f mpegts"},
+    {"copied-ts.mov", "-f mpegts"},
+    {"camcorder.mts", "-f mpegts -mpegts_m2ts_mode 1"},
+    {"camcorder.m2ts", "-f mpegts -mpegts_m2ts_mode 1"},
+    {"split-recording.mts", "-f mpegts -mpegts_m2ts_mode 1", {0, 2}, 4},
+    {"restarted-clock.ts", "-f mpegts", {0, 0}, 2},
+};
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::string makeCamcorderStream(const CamcorderStream& stream)
+{
+    static const std::string phoneMovie = makeMovie("phone.mp4", "-c:v libx264 -bf 3 -g 25 -c:a aac");
+    std::string path = (fs::path(MediaFixtures::directory()) / stream.name).string();
+    std::string joined;
+    for (int start : stream.partStarts) {
+        std::string part = path + ".part";
+        std::string command = "ffmpeg -nostdin -v error -y -i '" + phoneMovie + "' -c copy " + stream.remux +
+                              " -output_ts_offset " + std::to_string(start) + " '" + part + "' 2>&1";
+        EXPECT_EQ(testing::commandOutput(command), "") << command;
+        joined += fileBytes(part);
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << joined;
+    return path;
+}
+
+TEST(ForeignMovieTest, CamcorderStreamsSeekToEveryTimeAndShowTheirFirstPictureEvenBeforeTheirFirstKeyFrame)
+{
+    kit::testing::Watchdog watchdog{120};
+    for (const CamcorderStream& stream : camcorderStreams) {
+        SCOPED_TRACE(stream.name);
+        std::string path = makeCamcorderStream(stream);
+        auto demuxer = ffmpeg::Demuxer::open(path);
+        ASSERT_TRUE(demuxer);
+        int video = demuxer.value()->streams(MediaType::video).front();
+        const int64_t origin = demuxer.value()->clock(video).origin();
+        for (int64_t timestamp : {origin, origin + 1, int64_t(0), std::numeric_limits<int64_t>::min() + 1,
+                                  int64_t(-198000000000000000)}) {
+            SCOPED_TRACE(timestamp);
+            EXPECT_TRUE(demuxer.value()->seekToKeyFrame(video, timestamp));
+        }
+
+        // The result screen's picture of the movie.
+        auto generator = ImageGenerator::make(URLAsset::make(path));
+        generator->setAppliesPreferredTrackTransform(true);
+        auto still = generator->copyCGImage(MediaTime::make(6, 600));
+        ASSERT_TRUE(still) << still.error().description();
+        EXPECT_EQ(still.value().size(), (Size{160, 120}));
+
+        auto decoder = ffmpeg::VideoDecoder::open(path);
+        ASSERT_TRUE(decoder);
+        // The picture starts a few frames after the sound: before that, its first frame shows.
+        const double firstFrame = 0.1, frameDuration = 1.0 / 25;
+        for (double fraction : {0.0, 0.005, 0.85, 0.15, 0.5, 0.97}) {
+            double seconds = fraction * stream.seconds;
+            SCOPED_TRACE(seconds);
+            auto shown = decoder.value()->frameAt(MediaTime::makeWithSeconds(seconds, 600));
+            ASSERT_TRUE(shown) << shown.error().description();
+            ASSERT_TRUE(shown.value());
+            EXPECT_LE(shown.value()->time.seconds(), std::max(seconds, firstFrame));
+            EXPECT_GT(shown.value()->time.seconds(), seconds - frameDuration - 1e-6);
+        }
+    }
+}
+
+TEST(ForeignMovieTest, CamcorderStreamsExportLikeAnyMovie)
+{
+    kit::testing::Watchdog watchdog{120};
+    for (const CamcorderStream& stream : camcorderStreams) {
+        SCOPED_TRACE(stream.name);
+        std::string path = makeCamcorderStream(stream);
+        auto asset = URLAsset::make(path);
+        ASSERT_TRUE(asset->isReadable());
+        const double seconds = asset->duration().seconds();
+        EXPECT_NEAR(seconds, stream.seconds, 0.1);
+
+        testing::ExportRequest request;
+        ASSERT_TRUE(exportBeside(path, request));
+        auto exported = URLAsset::make(request.output);
+        EXPECT_NEAR(exported->duration().seconds(), seconds, 0.1);
+        EXPECT_EQ(exported->tracksWithMediaType(MediaType::audio).size(), 1u);
+        EXPECT_EQ(testing::decodeMovie(request.output).frames.size(),
+                  static_cast<size_t>(std::ceil(seconds * request.framesPerSecond - 1e-6)));
     }
 }
 

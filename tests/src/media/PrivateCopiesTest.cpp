@@ -87,4 +87,13 @@ TEST(PrivateCopiesTest, OnlyAWholeCopyThatPlaysIsKept)
     EXPECT_TRUE(temporaryCopies().empty()) << "nothing that is not handed on stays behind";
 }
 
+TEST(PrivateCopiesTest, AMovieOfPicturesLargerThanAnyCameraRecordsIsNotHandedOnAndSaysWhy)
+{
+    Harness harness;
+    EXPECT_FALSE(tarvel::copyMovie(URL::fileURLWithPath(MediaFixtures::path(Fixture::oversizedPictures)), ".mp4"));
+    EXPECT_TRUE(temporaryCopies().empty());
+    EXPECT_TRUE(harness.consoleContains(
+        "The movie was not used: The movie's pictures are 8200 × 8200 pixels, larger than any camera records"));
+}
+
 } // namespace

@@ -1,0 +1,166 @@
+#include "kit/media/ExportSession.h"
+#include "kit/testing/Harness.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/PopupCardController.h"
+#include "src/export/ExportViewController.h"
+#include "src/export/FinalVideoViewController.h"
+#include "src/media/UploadContainerView.h"
+#include "tests/app/ProgramSession.h"
+#include "tests/kit/media/MediaProbe.h"
+#include "tests/src/scorecard/EditorTestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+using kit::Point;
+using tarvel::testing::harnessPicture;
+using tarvel::testing::waitFor;
+
+// One step of the road from the editor to a running export: where the golfer clicks, and what the
+// window shows once the step's screen has come in.
+struct Step {
+    std::string name;
+    Point click;
+};
+
+struct Road {
+    std::vector<Step> steps;
+    std::map<std::string, QImage> pictures;
+};
+
+template <typename T>
+std::shared_ptr<T> topScreen(kit::Harness& harness)
+{
+    auto* navigation = dynamic_cast<kit::NavigationController*>(harness.window()->rootViewController().get());
+    return navigation ? std::dynamic_pointer_cast<T>(navigation->viewControllers().back()) : nullptr;
+}
+
+// The same road in the harness, on the desktop's profile: "Continue", the files button and the movie,
+// "Use Auto Mode" on the marking screen's card, the export button, "Low - 540p" and "Export video".
+Road exportRoad(const std::string& movie)
+{
+    Road road;
+    kit::Harness harness(kit::DeviceProfile::desktop(1));
+    tarvel::testing::LaunchedEditor app(harness);
+    road.pictures["editor"] = harnessPicture(harness);
+    auto next = [&](const std::string& name, kit::View* view) {
+        if (!view)
+            return false;
+        road.steps.push_back({name, harness.centerOf(*view)});
+        harness.tap(*view);
+        return true;
+    };
+    if (!next("continue", harness.findViewWithText("Continue").get()))
+        return road;
+    harness.advance(1);
+    road.pictures["media"] = harnessPicture(harness);
+    auto panel = harness.findView<tarvel::UploadContainerView>();
+    if (!panel || !next("files", panel->fromFilesButton.get()))
+        return road;
+    harness.advance(1);
+    if (!harness.answerDocumentPicker(movie))
+        return road;
+    harness.advance(1.5);
+    harness.runUntil([] { return false; }, 2); // the player's first picture
+    harness.advance(1);
+    road.pictures["marking"] = harnessPicture(harness);
+    auto* card = dynamic_cast<kit::PopupCardController*>(harness.topViewController());
+    if (!card || !next("auto mode", card->secondaryButton()))
+        return road;
+    harness.advance(1.5);
+    road.pictures["result"] = harnessPicture(harness);
+    auto result = topScreen<tarvel::FinalVideoViewController>(harness);
+    if (!result || !next("export", result->exportButton.get()))
+        return road;
+    harness.advance(1);
+    road.pictures["sheet"] = harnessPicture(harness);
+    auto sheet = std::dynamic_pointer_cast<tarvel::ExportViewController>(
+        result->navigationController()->presentedViewController());
+    if (!sheet)
+        return road;
+    auto rows = sheet->resolutionStack->arrangedSubviews();
+    if (rows.size() < 4 || !next("low", rows[3].get()))
+        return road;
+    next("export video", harness.findViewWithText("Export video", sheet->view().get()).get());
+    kit::ExportSession::cancelAllExportsAndWait(); // the harness's own export of the movie
+    return road;
+}
+
+class TarvelQuitDuringExportTest : public tarvel::testing::ProgramWindowTest {
+protected:
+    QString temporaryFolder() const { return home.environment.value("XDG_CACHE_HOME") + "/tarvel/tmp"; }
+
+    QStringList partialMovies() const
+    {
+        QStringList found;
+        QDirIterator files(temporaryFolder(), {"*.partial"}, QDir::Files | QDir::Hidden);
+        while (files.hasNext())
+            found << files.next();
+        return found;
+    }
+
+    void click(Point point, int top)
+    {
+        display.xdotool({"mousemove", "--window", window, QString::number(int(point.x)),
+                         QString::number(int(point.y) + top), "click", "1"});
+    }
+
+    // Chooses the movie in the file dialog the files button opened: its name field has the keyboard.
+    void chooseInFileDialog(const std::string& movie)
+    {
+        ASSERT_TRUE(waitFor([&] { return menuIsOpen(); }, 20000)) << "the file dialog did not open";
+        QThread::msleep(1000); // a key pressed before the dialog takes the keyboard is lost
+        display.xdotool({"type", "--delay", "20", QString::fromStdString(movie)});
+        display.xdotool({"key", "Return"});
+        ASSERT_TRUE(waitFor([&] { return !menuIsOpen(); }, 20000)) << "the file dialog did not close";
+    }
+};
+
+// A ten-hour movie exported at Low runs for minutes: File > Quit while its card shows must cancel it,
+// wait for its threads, leave no partial movie and end the program normally.
+TEST_F(TarvelQuitDuringExportTest, QuitDuringAnExportCancelsItRemovesItsPartialMovieAndExitsCleanly)
+{
+    std::string movie = (home.path() + "/ten-hours.mp4").toStdString();
+    ASSERT_EQ(kit::testing::commandOutput("ffmpeg -nostdin -v error -y -f lavfi -i color=s=640x360:r=1/1800:d=36000"
+                                             " -c:v libx264 '" + movie + "' 2>&1"),
+              "");
+    Road road = exportRoad(movie);
+    ASSERT_EQ(road.steps.size(), 6u) << "the road in the harness stopped after " << road.steps.back().name;
+
+    ASSERT_NO_FATAL_FAILURE(startTarvel());
+    const int top = menuBarHeight();
+    const std::map<std::string, std::string> shownAfter{
+        {"continue", "media"}, {"auto mode", "result"}, {"export", "sheet"}};
+    ASSERT_TRUE(comesToShow("editor", road.pictures));
+    for (const Step& step : road.steps) {
+        SCOPED_TRACE(step.name);
+        click(step.click, top);
+        if (step.name == "files") {
+            ASSERT_NO_FATAL_FAILURE(chooseInFileDialog(movie));
+            ASSERT_TRUE(comesToShow("marking", road.pictures));
+        } else if (auto shown = shownAfter.find(step.name); shown != shownAfter.end()) {
+            ASSERT_TRUE(comesToShow(shown->second, road.pictures));
+        }
+    }
+    ASSERT_TRUE(waitFor([&] { return !partialMovies().isEmpty(); }, 30000)) << "the export did not start";
+
+    for (int attempt = 0; attempt < 3 && tarvel.state() != QProcess::NotRunning; ++attempt) {
+        ASSERT_NO_FATAL_FAILURE(choose(0, {"Down", "Down", "Down", "Return"}));
+        tarvel.waitForFinished(20000);
+    }
+    ASSERT_EQ(tarvel.state(), QProcess::NotRunning) << "Quit did not end the program";
+    EXPECT_EQ(tarvel.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tarvel.exitCode(), 0) << errorsSaid();
+    EXPECT_EQ(errorsSaid(), "");
+    EXPECT_TRUE(partialMovies().isEmpty()) << partialMovies().join(", ").toStdString();
+}
+
+} // namespace
