@@ -3,6 +3,7 @@
 #include "kit/graphics/GraphicsRuntime.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -34,6 +35,8 @@ void setEngineSwitches()
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The engine describes its set-up on the console at start; that is not the program's to say.
+    QLoggingCategory::setFilterRules("qt.webenginecontext.info=false");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWheelEvent>
 
@@ -24,9 +25,19 @@ namespace {
 constexpr double smallestZoom = 0.25;
 constexpr double largestZoom = 5;
 
+// What a page's scripts write to their console is the page's own business, not the program's.
+class QuietPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+};
+
 // A link that asks for a new window opens in the same page.
 class SameViewPage : public QWebEngineView {
 public:
+    SameViewPage() { setPage(new QuietPage(this)); }
     QWebEngineView* createWindow(QWebEnginePage::WebWindowType) override { return this; }
 };
 
@@ -72,6 +83,8 @@ private:
 WebView::Engine::Engine(WebView& owner) : owner_(owner), widget_(new SameViewPage)
 {
     widget_->setAttribute(Qt::WA_DontShowOnScreen);
+    // The widget is a window of Qt's that nobody sees: the program ends when its last real window closes.
+    widget_->setAttribute(Qt::WA_QuitOnClose, false);
     widget_->installEventFilter(this);
     connectSignals();
     // The engine's pages must be gone before the application object that it lives in.
