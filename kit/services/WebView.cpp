@@ -51,8 +51,10 @@ public:
     explicit Engine(WebView& owner);
     ~Engine() override;
 
-    void load(const URL& url) { widget_->load(QUrl(QString::fromStdString(url.absoluteString()))); }
-    QWebEngineView& widget() const { return *widget_; }
+    void load(const URL& url);
+    // Empty once the widget is gone (the application is quitting).
+    QUrl url() const { return widget_ ? widget_->url() : QUrl(); }
+    QString title() const { return widget_ ? widget_->title() : QString(); }
     const QImage& picture() const { return picture_; }
     bool hasDrawnLoadedPage() const { return drewSinceLoad_; }
 
@@ -91,7 +93,20 @@ WebView::Engine::Engine(WebView& owner) : owner_(owner), widget_(new SameViewPag
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delete widget_.data(); });
 }
 
-WebView::Engine::~Engine() { delete widget_.data(); }
+// The view is going: whatever the widget says as it goes (a load cut short) is no longer told to it.
+WebView::Engine::~Engine()
+{
+    if (!widget_)
+        return;
+    QObject::disconnect(widget_, nullptr, this, nullptr);
+    delete widget_.data();
+}
+
+void WebView::Engine::load(const URL& url)
+{
+    if (widget_)
+        widget_->load(QUrl(QString::fromStdString(url.absoluteString())));
+}
 
 void WebView::Engine::connectSignals()
 {
@@ -214,12 +229,12 @@ void WebView::load(const URL& url)
 
 std::optional<URL> WebView::url() const
 {
-    if (!engine_ || engine_->widget().url().isEmpty())
+    if (!engine_ || engine_->url().isEmpty())
         return std::nullopt;
-    return URL::string(engine_->widget().url().toString().toStdString());
+    return URL::string(engine_->url().toString().toStdString());
 }
 
-std::string WebView::title() const { return engine_ ? engine_->widget().title().toStdString() : std::string(); }
+std::string WebView::title() const { return engine_ ? engine_->title().toStdString() : std::string(); }
 
 bool WebView::hasDrawnLoadedPage() const { return engine_ && engine_->hasDrawnLoadedPage(); }
 
@@ -303,3 +318,10 @@ void WebView::scrollWheel(Point location, Point delta)
 }
 
 } // namespace kit
+
+#if defined(__SANITIZE_ADDRESS__)
+// The web engine (Chromium, not built with the sanitizer) frees some of its own objects with another size
+// than it made them with. Not ours to fix, and the check cannot be narrowed to one library: it is off in
+// the programs that can show web pages.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+#endif
