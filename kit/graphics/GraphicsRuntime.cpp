@@ -27,8 +27,7 @@ bool hasDisplay()
 
 void createApplication()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !hasDisplay())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    choosePlatform();
     // The application keeps references to both for its whole life.
     static int argc = 1;
     static char name[] = "tarvel";
@@ -45,6 +44,12 @@ void registerInter()
 }
 
 } // namespace
+
+void choosePlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !hasDisplay())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
 
 void ensureRuntime()
 {
@@ -64,6 +69,7 @@ const char* systemFontFamily() { return "Inter"; }
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig keeps caches of the faces it scanned without freeing them at exit; x265 (the test movies'
-// HEVC encoder) loses its frame filters' buffers when it closes. Neither is ours to fix.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libx265.so\n"; }
+// HEVC encoder) loses its frame filters' buffers when it closes; the web engine keeps objects of its own
+// for the life of the process. None is ours to fix.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libx265.so\nleak:libQt6WebEngineCore.so\n"; }
 #endif

@@ -8,6 +8,10 @@ namespace kit::graphics {
 // application object calls it afterwards.
 void ensureRuntime();
 
+// Names the platform an application object made now will use: offscreen when neither QT_QPA_PLATFORM nor a
+// display says otherwise. For code that makes an application object of another kind (widgets) itself.
+void choosePlatform();
+
 // The family name every system font uses.
 const char* systemFontFamily();
 

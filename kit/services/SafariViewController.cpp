@@ -1,7 +1,7 @@
 #include "kit/services/SafariViewController.h"
 
-#include "kit/services/URLOpener.h"
 #include "kit/services/URLScheme.h"
+#include "kit/services/WebView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 
@@ -11,13 +11,15 @@ namespace {
 
 constexpr double barHeight = 52;
 constexpr double sideMargin = 16;
+constexpr const char* cannotShowPagesMessage = "Pages cannot be shown here.";
 
 } // namespace
 
 SafariViewController::SafariViewController(URL url) : url_(std::move(url))
 {
     std::string scheme = normalizedScheme(url_);
-    KIT_ASSERT(scheme == "http" || scheme == "https", "the in-app browser shows only http and https pages");
+    KIT_ASSERT(scheme == "http" || scheme == "https" || scheme == "file",
+               "the in-app browser shows only web pages and local pages");
 }
 
 void SafariViewController::viewDidLoad()
@@ -26,6 +28,7 @@ void SafariViewController::viewDidLoad()
     view()->setBackgroundColor(Color::systemBackground());
     buildBar();
     buildPage();
+    webView_->load(url_);
 }
 
 void SafariViewController::buildBar()
@@ -38,57 +41,72 @@ void SafariViewController::buildBar()
     doneButton_->addTarget(this, &SafariViewController::doneTapped, ControlEvent::touchUpInside);
     root.addSubview(doneButton_);
 
-    hostLabel_ = std::make_shared<Label>(url_.host().value_or(url_.absoluteString()));
-    hostLabel_->setFont(Font::systemFont(15, FontWeight::semibold));
-    hostLabel_->setTextAlignment(TextAlignment::center);
-    hostLabel_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    root.addSubview(hostLabel_);
+    titleLabel_ = std::make_shared<Label>(shownTitle());
+    titleLabel_->setFont(Font::systemFont(15, FontWeight::semibold));
+    titleLabel_->setTextAlignment(TextAlignment::center);
+    titleLabel_->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root.addSubview(titleLabel_);
 
     auto& safeArea = root.safeAreaLayoutGuide();
     LayoutConstraint::activate({
         doneButton_->leadingAnchor().constraintEqualTo(safeArea.leadingAnchor(), sideMargin),
         doneButton_->centerYAnchor().constraintEqualTo(safeArea.topAnchor(), barHeight / 2),
-        hostLabel_->centerXAnchor().constraintEqualTo(root.centerXAnchor()),
-        hostLabel_->centerYAnchor().constraintEqualTo(doneButton_->centerYAnchor()),
-        hostLabel_->leadingAnchor().constraintGreaterThanOrEqualTo(doneButton_->trailingAnchor(), 8),
+        titleLabel_->centerXAnchor().constraintEqualTo(root.centerXAnchor()),
+        titleLabel_->centerYAnchor().constraintEqualTo(doneButton_->centerYAnchor()),
+        titleLabel_->leadingAnchor().constraintGreaterThanOrEqualTo(doneButton_->trailingAnchor(), 8),
+        titleLabel_->trailingAnchor().constraintLessThanOrEqualTo(safeArea.trailingAnchor(), -sideMargin),
     });
 }
 
 void SafariViewController::buildPage()
 {
     View& root = *view();
-    addressLabel_ = std::make_shared<Label>(url_.absoluteString());
-    addressLabel_->setFont(Font::systemFont(15));
-    addressLabel_->setTextColor(Color::secondaryLabel());
-    addressLabel_->setTextAlignment(TextAlignment::center);
-    addressLabel_->setNumberOfLines(0);
-    addressLabel_->setLineBreakMode(LineBreakMode::byWordWrapping);
-    addressLabel_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    root.addSubview(addressLabel_);
-
-    auto configuration = ButtonConfiguration::filled();
-    configuration.title = "Open in Browser";
-    openInBrowserButton_ = Button::withConfiguration(configuration);
-    openInBrowserButton_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    openInBrowserButton_->addTarget(this, &SafariViewController::openInBrowserTapped, ControlEvent::touchUpInside);
-    root.addSubview(openInBrowserButton_);
+    webView_ = std::make_shared<WebView>();
+    webView_->setTranslatesAutoresizingMaskIntoConstraints(false);
+    std::weak_ptr<ViewController> weakSelf = sharedController();
+    webView_->setStateChangeHandler([weakSelf, this] {
+        if (auto self = weakSelf.lock())
+            pageStateChanged();
+    });
+    root.addSubview(webView_);
 
     auto& safeArea = root.safeAreaLayoutGuide();
     LayoutConstraint::activate({
-        addressLabel_->leadingAnchor().constraintEqualTo(safeArea.leadingAnchor(), sideMargin * 2),
-        addressLabel_->trailingAnchor().constraintEqualTo(safeArea.trailingAnchor(), -sideMargin * 2),
-        addressLabel_->bottomAnchor().constraintEqualTo(root.centerYAnchor(), -12),
-        openInBrowserButton_->topAnchor().constraintEqualTo(root.centerYAnchor(), 12),
-        openInBrowserButton_->centerXAnchor().constraintEqualTo(root.centerXAnchor()),
+        webView_->topAnchor().constraintEqualTo(safeArea.topAnchor(), barHeight),
+        webView_->leadingAnchor().constraintEqualTo(root.leadingAnchor()),
+        webView_->trailingAnchor().constraintEqualTo(root.trailingAnchor()),
+        webView_->bottomAnchor().constraintEqualTo(root.bottomAnchor()),
+    });
+    if (webView_->canShowPages())
+        return;
+
+    messageLabel_ = std::make_shared<Label>(cannotShowPagesMessage);
+    messageLabel_->setFont(Font::systemFont(15));
+    messageLabel_->setTextColor(Color::secondaryLabel());
+    messageLabel_->setTextAlignment(TextAlignment::center);
+    messageLabel_->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root.addSubview(messageLabel_);
+    LayoutConstraint::activate({
+        messageLabel_->centerXAnchor().constraintEqualTo(webView_->centerXAnchor()),
+        messageLabel_->centerYAnchor().constraintEqualTo(webView_->centerYAnchor()),
     });
 }
+
+std::string SafariViewController::shownTitle() const
+{
+    std::string title = webView_ ? webView_->title() : std::string();
+    if (!title.empty())
+        return title;
+    std::optional<std::string> host = url_.host();
+    return host && !host->empty() ? *host : url_.absoluteString();
+}
+
+void SafariViewController::pageStateChanged() { titleLabel_->setText(shownTitle()); }
 
 void SafariViewController::doneTapped()
 {
     if (presentingViewController())
         dismiss(true);
 }
-
-void SafariViewController::openInBrowserTapped() { URLOpener::shared().openURL(url_); }
 
 } // namespace kit

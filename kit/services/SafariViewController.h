@@ -9,32 +9,35 @@ namespace kit {
 
 class Button;
 class Label;
+class WebView;
 
-// The in-app browser sheet for a web page. kit has no web engine (Qt WebEngine is not part of the
-// desktop's set), so the sheet shows the page's address with "Open in Browser", which hands it to the
-// desktop's browser through the URL opener, and "Done", which closes the sheet. Only http and https
-// pages can be shown.
+// The in-app browser sheet for a web page: a bar with "Done", which closes the sheet, and the page's title
+// (its host until the page names one), over the page itself in a web view. Links inside the page stay in
+// the sheet. A page that cannot be loaded shows the engine's error page; where no page can be shown at
+// all, the sheet says so. Web pages (http, https) and local pages (file) can be shown.
 class SafariViewController : public ViewController {
 public:
     explicit SafariViewController(URL url);
 
     const URL& url() const { return url_; }
     Button* doneButton() const { return doneButton_.get(); }
-    Button* openInBrowserButton() const { return openInBrowserButton_.get(); }
+    Label* titleLabel() const { return titleLabel_.get(); }
+    WebView* webView() const { return webView_.get(); }
 
     void viewDidLoad() override;
 
 private:
     void doneTapped();
-    void openInBrowserTapped();
     void buildBar();
     void buildPage();
+    void pageStateChanged();
+    std::string shownTitle() const;
 
     URL url_;
     std::shared_ptr<Button> doneButton_;
-    std::shared_ptr<Label> hostLabel_;
-    std::shared_ptr<Label> addressLabel_;
-    std::shared_ptr<Button> openInBrowserButton_;
+    std::shared_ptr<Label> titleLabel_;
+    std::shared_ptr<WebView> webView_;
+    std::shared_ptr<Label> messageLabel_;
 };
 
 } // namespace kit

@@ -8,6 +8,7 @@
 #include "kit/services/DropDelivery.h"
 #include "kit/services/Pasteboard.h"
 #include "kit/services/RecordingURLOpener.h"
+#include "kit/services/WebEngineRuntime.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/InteractionState.h"
 #include "kit/ui/Label.h"
@@ -16,6 +17,8 @@
 #include "kit/ui/TextView.h"
 #include "kit/foundation/Console.h"
 #include "kit/ui/ViewController.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,6 +50,7 @@ Harness::Harness(DeviceProfile profile)
       clock_(std::make_shared<VirtualClock>()), previousClock_(Clock::currentShared()),
       previousSystemStyle_(SystemAppearance::interfaceStyle())
 {
+    ensureWebEngineRuntime(); // the application object is one the web view's widget can live in
     graphics::ensureRuntime();
     DeviceProfile::setCurrent(profile_);
     Clock::setCurrent(clock_);
@@ -149,7 +153,12 @@ void Harness::advance(double seconds)
 
 bool Harness::runUntil(const std::function<bool()>& condition, double timeoutSeconds)
 {
-    return RunLoop::main().runUntil(condition, timeoutSeconds);
+    // Qt's own events run too while the harness waits: a web page loads and draws through them, as it does
+    // in the desktop shell, whose run loop turns inside Qt's.
+    return RunLoop::main().runUntil([&] {
+        QCoreApplication::processEvents();
+        return condition();
+    }, timeoutSeconds);
 }
 
 void Harness::visitViews(View* root, const std::function<bool(View&)>& visit) const

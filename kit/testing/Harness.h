@@ -63,8 +63,9 @@ public:
     void runPending();
     // Moves virtual time on, running every task, timer and animation tick when it falls due.
     void advance(double seconds);
-    // Runs the main queue until `condition` holds or `timeoutSeconds` of real time pass, waiting for work
-    // from other threads meanwhile; virtual time stands still. Returns whether the condition held.
+    // Runs the main queue and Qt's events until `condition` holds or `timeoutSeconds` of real time pass,
+    // waiting for work from other threads meanwhile; virtual time stands still. Returns whether the
+    // condition held.
     bool runUntil(const std::function<bool()>& condition, double timeoutSeconds = 5);
 
     // Views in the windows, depth first, back to front.

@@ -26,6 +26,10 @@ void scrollWheel(Window& window, Point location, Point delta)
     View* hit = window.hitTest(location, nullptr);
     std::shared_ptr<View> keepAlive = hit ? hit->sharedView() : nullptr;
     for (View* view = hit; view && (delta.x != 0 || delta.y != 0); view = view->superviewPointer()) {
+        if (auto* own = dynamic_cast<WheelScrollable*>(view)) {
+            own->scrollWheel(view->convertPointFrom(location, nullptr), delta);
+            return;
+        }
         auto* scrollView = dynamic_cast<ScrollView*>(view);
         if (scrollView && scrollView->isScrollEnabled())
             delta = scrollBy(*scrollView, delta);

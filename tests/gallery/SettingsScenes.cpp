@@ -1,10 +1,13 @@
 #include "kit/foundation/UserDefaults.h"
+#include "kit/services/SafariViewController.h"
 #include "kit/ui/NavigationController.h"
+#include "src/settings/Actions.h"
 #include "src/settings/AppearanceSettingsViewController.h"
 #include "src/settings/SettingsViewController.h"
 #include "src/settings/StoredAppearance.h"
 #include "src/ui/DefaultsKeys.h"
 #include "tests/gallery/Gallery.h"
+#include "tests/kit/services/WebFixture.h"
 #include "tests/src/scorecard/EditorTestSupport.h"
 
 namespace tarvel::gallery {
@@ -47,6 +50,22 @@ void openContactAlert(kit::Harness& harness)
     settle(harness);
 }
 
+// The in-app browser over the settings list, once the fixture's page has loaded and drawn.
+void openWebPage(kit::Harness& harness)
+{
+    openSettings(harness);
+    auto* sheet = dynamic_cast<kit::NavigationController*>(harness.topViewController());
+    auto* settings = sheet ? dynamic_cast<SettingsViewController*>(sheet->topViewController()) : nullptr;
+    if (!settings)
+        return;
+    kit::testing::WebFixture site(harness.home());
+    openInSafari(*settings, site.firstPage.absoluteString());
+    settle(harness);
+    if (auto* browser = dynamic_cast<kit::SafariViewController*>(harness.topViewController()))
+        kit::testing::pageComesToShow(harness, *browser, kit::testing::cornerPoint(*browser->webView()),
+                                      kit::testing::WebFixture::cornerColor);
+}
+
 Scene styled(const std::string& name, std::int64_t stored, void (*open)(kit::Harness&))
 {
     return {name, [stored, open](kit::Harness& harness) {
@@ -66,6 +85,7 @@ std::vector<Scene> settingsScenes()
         styled("appearance-light.png", 1, openAppearance),
         styled("contact-alert.png", 2, openContactAlert),
         styled("contact-alert-light.png", 1, openContactAlert),
+        styled("web-page.png", 2, openWebPage),
     };
 }
 

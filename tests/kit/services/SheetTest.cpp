@@ -1,7 +1,6 @@
 #include "kit/services/ActivityViewController.h"
 #include "kit/services/Pasteboard.h"
 #include "kit/services/RecordingURLOpener.h"
-#include "kit/services/SafariViewController.h"
 #include "kit/services/StoreReviewController.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Scene.h"
@@ -19,7 +18,6 @@ protected:
     Harness harness{DeviceProfile::desktop(2)};
     std::shared_ptr<Window> window = harness.makeWindow();
     std::shared_ptr<ViewController> screen = window->rootViewController();
-    URL page = *URL::string("https://example.com/privacy");
     URL storePage = *URL::string("https://apps.example.com/us/app/id123");
 
     void show(const std::shared_ptr<ViewController>& sheet)
@@ -34,23 +32,6 @@ protected:
         harness.advance(1);
     }
 };
-
-TEST_F(SheetTest, TheBrowserSheetShowsTheAddressAndOpensItInTheBrowser)
-{
-    auto browser = std::make_shared<SafariViewController>(page);
-    show(browser);
-    View* sheetView = browser->view().get();
-    EXPECT_TRUE(harness.findViewWithText("https://example.com/privacy", sheetView));
-    EXPECT_TRUE(harness.findViewWithText("example.com", sheetView));
-
-    tapAndSettle(*browser->openInBrowserButton());
-    EXPECT_EQ(harness.openedURLs(), std::vector<URL>{page});
-    EXPECT_EQ(screen->presentedViewController(), browser) << "the sheet stays until Done";
-
-    tapAndSettle(*browser->doneButton());
-    EXPECT_EQ(screen->presentedViewController(), nullptr);
-    EXPECT_EQ(harness.openedURLs().size(), 1u);
-}
 
 TEST_F(SheetTest, TheShareSheetIsRecordedAndCopiesTheLinkToThePasteboard)
 {

@@ -3,6 +3,7 @@
 #include "kit/services/ActivityViewController.h"
 #include "kit/services/RecordingURLOpener.h"
 #include "kit/services/SafariViewController.h"
+#include "kit/services/WebView.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/FeedbackGenerator.h"
@@ -11,6 +12,7 @@
 #include "kit/ui/Screen.h"
 #include "src/app/BuildSettings.h"
 #include "src/settings/Actions.h"
+#include "tests/kit/services/WebFixture.h"
 #include "tests/src/settings/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +215,29 @@ TEST_F(SettingsScreenTest, PrivacyAndTermsOpenInABrowserSheetInsideTheApplicatio
         browser->dismiss(false);
         harness.advance(1);
     }
+}
+
+TEST_F(SettingsScreenTest, TheBrowserSheetShowsTheLoadedPageAndAnUnreachablePolicyFailsUntilDone)
+{
+    kit::testing::WebFixture site(harness.home());
+    tarvel::openInSafari(settings, site.firstPage.absoluteString());
+    harness.advance(1);
+    auto* page = dynamic_cast<SafariViewController*>(harness.topViewController());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(kit::testing::pageComesToShow(harness, *page, {100, 300}, kit::testing::WebFixture::firstColor));
+    EXPECT_EQ(page->titleLabel()->text(), kit::testing::WebFixture::firstTitle);
+    harness.tap(*page->doneButton());
+    harness.advance(1);
+
+    opened.tapRow(2, 0); // "Privacy Policy", at the build's placeholder address
+    auto* policy = dynamic_cast<SafariViewController*>(harness.topViewController());
+    ASSERT_TRUE(policy);
+    ASSERT_TRUE(kit::testing::pageFinishesLoading(harness, *policy));
+    EXPECT_EQ(policy->webView()->loadState(), WebLoadState::failed);
+    harness.tap(*policy->doneButton());
+    harness.advance(1);
+    EXPECT_EQ(harness.topViewController(), opened.sheet);
+    EXPECT_TRUE(harness.openedURLs().empty());
 }
 
 TEST_F(SettingsScreenTest, AnotherApplicationOfTheMakerOpensItsStorePage)
