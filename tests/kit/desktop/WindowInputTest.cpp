@@ -35,7 +35,7 @@ protected:
     {
         auto target = std::make_unique<RecordingInputTarget>();
         input = target.get();
-        widget = std::make_unique<WindowWidget>(window, std::move(target), QSize(800, 1000));
+        widget = std::make_unique<WindowWidget>(window, std::move(target), Size{800, 1000});
         widget->show();
     }
 
@@ -189,7 +189,7 @@ protected:
         button->addAction(record("touchDown"), ControlEvent::touchDown);
         button->addAction(record("touchUpInside"), ControlEvent::touchUpInside);
         button->addAction(record("touchCancel"), ControlEvent::touchCancel);
-        widget = std::make_unique<WindowWidget>(window, std::make_unique<WindowInputTarget>(window), QSize(800, 1000));
+        widget = std::make_unique<WindowWidget>(window, std::make_unique<WindowInputTarget>(window), Size{800, 1000});
         widget->show();
     }
 
