@@ -18,6 +18,7 @@ enum class KeyCommand {
     moveRight,
     moveUp,
     moveDown,
+    cancelOperation, // Escape
 };
 
 // Where the shell's input goes: one touch driven by the mouse (began, moved, ended or cancelled), text and

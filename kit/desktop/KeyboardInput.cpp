@@ -22,6 +22,7 @@ std::optional<KeyCommand> commandForKey(int key)
     case Qt::Key_Right: return KeyCommand::moveRight;
     case Qt::Key_Up: return KeyCommand::moveUp;
     case Qt::Key_Down: return KeyCommand::moveDown;
+    case Qt::Key_Escape: return KeyCommand::cancelOperation;
     default: return std::nullopt;
     }
 }

@@ -1,13 +1,50 @@
 #include "kit/desktop/WindowInputTarget.h"
 
-#include "kit/ui/KeyCommand.h"
+#include "kit/ui/AlertController.h"
 #include "kit/ui/ContextMenuInteraction.h"
+#include "kit/ui/KeyCommand.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/Presentation.h"
 #include "kit/ui/TouchDispatcher.h"
 #include "kit/ui/WheelScrolling.h"
 #include "kit/ui/Window.h"
 
 namespace kit::desktop {
+
+namespace {
+
+ViewController* topPresentation(Window& window)
+{
+    ViewController* top = window.rootViewController().get();
+    if (!top || !top->presentedViewController())
+        return nullptr;
+    while (top->presentedViewController())
+        top = top->presentedViewController().get();
+    return top;
+}
+
+// Escape answers the top presentation as its own ways out do: an alert's cancel action (an alert without
+// one stays), and the pull that takes a sheet down, refusals and all. Screens shown otherwise stay.
+void cancelTopPresentation(Window& window)
+{
+    ViewController* top = topPresentation(window);
+    if (!top)
+        return;
+    auto keepAlive = top->sharedController();
+    if (auto* alert = dynamic_cast<AlertController*>(top)) {
+        for (const auto& action : alert->actions()) {
+            if (action->style() == AlertAction::Style::cancel) {
+                alert->chooseAction(*action);
+                return;
+            }
+        }
+        return;
+    }
+    if (detail::isPresentedAsSheet(*top))
+        detail::dismissAtUsersRequest(*top);
+}
+
+} // namespace
 
 void WindowInputTarget::touch(TouchPhase phase, Point location)
 {
@@ -50,6 +87,10 @@ void WindowInputTarget::insertText(const std::string& text)
 void WindowInputTarget::keyCommand(KeyCommand command)
 {
     auto window = window_.lock();
+    if (window && command == KeyCommand::cancelOperation) {
+        cancelTopPresentation(*window);
+        return;
+    }
     if (!isEditingText() && window && (command == KeyCommand::moveLeft || command == KeyCommand::moveRight)) {
         performKeyCommand(*window, command == KeyCommand::moveLeft ? kit::KeyCommand::inputLeftArrow
                                                                   : kit::KeyCommand::inputRightArrow);

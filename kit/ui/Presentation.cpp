@@ -214,10 +214,8 @@ void addSheetPull(PresentationContainer& container)
             return;
         }
         bool farEnough = pan.state() == GestureRecognizer::State::ended && down > box.holder->bounds().height() / 3;
-        if (farEnough && !modal && presented) {
-            presented->dismiss(true);
+        if (farEnough && presented && dismissAtUsersRequest(*presented))
             return;
-        }
         auto holder = box.holder;
         View::animate(0.25, [holder] { holder->setTransform(AffineTransform::identity()); });
     });
@@ -270,6 +268,14 @@ void dismissOne(ViewController& presented, bool animated, std::function<void()> 
 }
 
 } // namespace
+
+bool dismissAtUsersRequest(ViewController& presented)
+{
+    if (presented.isModalInPresentation)
+        return false;
+    presented.dismiss(true);
+    return true;
+}
 
 ResolvedPresentation resolvedPresentation(const ViewController& presented)
 {

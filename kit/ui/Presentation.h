@@ -22,6 +22,11 @@ void presentViewController(ViewController& presenter, std::shared_ptr<ViewContro
 // every controller presented above goes too. The completion runs once the dismissal has finished.
 void dismissViewController(ViewController& controller, bool animated, std::function<void()> completion);
 
+// What the user asks for by pulling a sheet down far enough (or with the desktop's Escape): the
+// presentation that `presented` heads is dismissed, animated, unless it is modal in presentation.
+// Returns whether it goes.
+bool dismissAtUsersRequest(ViewController& presented);
+
 ResolvedPresentation resolvedPresentation(const ViewController& presented);
 // Whether the controller (or a parent of it) is on screen as a sheet or form.
 bool isPresentedAsSheet(const ViewController& controller);

@@ -86,6 +86,7 @@ const char* commandName(KeyCommand command)
     case KeyCommand::moveRight: return "moveRight";
     case KeyCommand::moveUp: return "moveUp";
     case KeyCommand::moveDown: return "moveDown";
+    case KeyCommand::cancelOperation: return "cancelOperation";
     }
     return "?";
 }
