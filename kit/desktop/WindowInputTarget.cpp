@@ -1,10 +1,13 @@
 #include "kit/desktop/WindowInputTarget.h"
 
+#include "kit/desktop/TextEditingCommands.h"
+
 #include "kit/ui/AlertController.h"
 #include "kit/ui/ContextMenuInteraction.h"
 #include "kit/ui/KeyCommand.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/Presentation.h"
+#include "kit/ui/TextInput.h"
 #include "kit/ui/TouchDispatcher.h"
 #include "kit/ui/WheelScrolling.h"
 #include "kit/ui/Window.h"
@@ -82,8 +85,9 @@ void WindowInputTarget::insertText(const std::string& text)
         performKeyCommand(*window, text);
 }
 
-// kit's text inputs keep no caret of their own to move and have no forward delete; like the phone's keys,
-// only typing, backspace and return reach them.
+// Escape answers the top presentation even while a text input takes the keys. Without a text input the
+// arrows go to the top screen's key commands; with one, the editing keys go to it. kit's text inputs
+// have no forward delete, and, like the phone's, no keys to move between lines.
 void WindowInputTarget::keyCommand(KeyCommand command)
 {
     auto window = window_.lock();
@@ -91,11 +95,14 @@ void WindowInputTarget::keyCommand(KeyCommand command)
         cancelTopPresentation(*window);
         return;
     }
-    if (!isEditingText() && window && (command == KeyCommand::moveLeft || command == KeyCommand::moveRight)) {
+    TextInput* input = Keyboard::activeInput();
+    if (!input && window && (command == KeyCommand::moveLeft || command == KeyCommand::moveRight)) {
         performKeyCommand(*window, command == KeyCommand::moveLeft ? kit::KeyCommand::inputLeftArrow
                                                                   : kit::KeyCommand::inputRightArrow);
         return;
     }
+    if (input && performTextEditingCommand(*input, command))
+        return;
     switch (command) {
     case KeyCommand::deleteBackward:
         Keyboard::deleteBackward();

@@ -87,6 +87,20 @@ const char* commandName(KeyCommand command)
     case KeyCommand::moveUp: return "moveUp";
     case KeyCommand::moveDown: return "moveDown";
     case KeyCommand::cancelOperation: return "cancelOperation";
+    case KeyCommand::moveLeftAndModifySelection: return "moveLeftAndModifySelection";
+    case KeyCommand::moveRightAndModifySelection: return "moveRightAndModifySelection";
+    case KeyCommand::moveWordLeft: return "moveWordLeft";
+    case KeyCommand::moveWordRight: return "moveWordRight";
+    case KeyCommand::moveWordLeftAndModifySelection: return "moveWordLeftAndModifySelection";
+    case KeyCommand::moveWordRightAndModifySelection: return "moveWordRightAndModifySelection";
+    case KeyCommand::moveToBeginningOfLine: return "moveToBeginningOfLine";
+    case KeyCommand::moveToEndOfLine: return "moveToEndOfLine";
+    case KeyCommand::moveToBeginningOfLineAndModifySelection: return "moveToBeginningOfLineAndModifySelection";
+    case KeyCommand::moveToEndOfLineAndModifySelection: return "moveToEndOfLineAndModifySelection";
+    case KeyCommand::selectAll: return "selectAll";
+    case KeyCommand::copy: return "copy";
+    case KeyCommand::cut: return "cut";
+    case KeyCommand::paste: return "paste";
     }
     return "?";
 }
