@@ -23,8 +23,8 @@ void presentViewController(ViewController& presenter, std::shared_ptr<ViewContro
 void dismissViewController(ViewController& controller, bool animated, std::function<void()> completion);
 
 // What the user asks for by pulling a sheet down far enough (or with the desktop's Escape): the
-// presentation that `presented` heads is dismissed, animated, unless it is modal in presentation.
-// Returns whether it goes.
+// presentation that `presented` heads is dismissed, animated, unless it is modal in presentation (or, for
+// a navigation stack, the screen on its top is). Returns whether it goes.
 bool dismissAtUsersRequest(ViewController& presented);
 
 ResolvedPresentation resolvedPresentation(const ViewController& presented);

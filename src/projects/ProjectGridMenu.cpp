@@ -106,6 +106,7 @@ void ProjectGridViewController::beginRename()
     collectionView->bringSubviewToFront(target->cell.get());
     collectionView->setScrollEnabled(false);
     renaming_ = true;
+    isModalInPresentation = true; // nothing else ends a rename, not even pulling the sheet down
 }
 
 void ProjectGridViewController::showOverlay()
@@ -227,6 +228,7 @@ void ProjectGridViewController::finishRename()
     keyboardWillShowObservation_ = nullptr;
     keyboardWillHideObservation_ = nullptr;
     renaming_ = false;
+    isModalInPresentation = false;
 }
 
 void ProjectGridViewController::renameProject(kit::IndexPath position, const std::string& newName)
