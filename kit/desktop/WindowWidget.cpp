@@ -66,6 +66,14 @@ void WindowWidget::windowContentChanged()
     update();
 }
 
+QImage WindowWidget::pictureAtPoints()
+{
+    auto window = window_.lock();
+    if (!window)
+        return {};
+    return detail::qimage(window->render()).scaled(qsize(points_), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 void WindowWidget::raiseToFront()
 {
     QWidget* top = QWidget::window(); // the frame around this widget

@@ -34,6 +34,9 @@ public:
     bool showsWindow(const Window& window) const { return window_.lock().get() == &window; }
     // The kit window changed: render again before the next paint.
     void windowContentChanged();
+    // The window's picture at one pixel per point, whatever scale the screen shows it at (the shell's
+    // screenshot).
+    QImage pictureAtPoints();
     // Brings the window to the front (a second launch asked for it).
     void raiseToFront();
     int paintCount() const { return paintCount_; }

@@ -168,10 +168,13 @@ void TextView::touchesBegan(const TouchSet& touches, const Event*)
         editor_.pointerPressed(offsetAt(touches.front()->locationIn(this)), touches.front()->tapCount());
 }
 
-void TextView::touchesMoved(const TouchSet& touches, const Event*)
+void TextView::touchesMoved(const TouchSet& touches, const Event* event)
 {
-    if (touchBegan_ && isFirstResponder() && !touches.empty())
+    if (touchBegan_ && isFirstResponder() && !touches.empty()) {
         editor_.pointerDragged(offsetAt(touches.front()->locationIn(this)));
+        return;
+    }
+    View::touchesMoved(touches, event);
 }
 
 std::size_t TextView::offsetAt(Point point) const
