@@ -76,7 +76,7 @@ std::optional<int> handOver(const InstanceClaim& claim, const std::string& name)
 void takeScreenshot(DesktopShell& shell, const std::string& path, const std::string& name)
 {
     auto widgets = shell.widgets();
-    if (widgets.empty() || !widgets.front()->grab().save(QString::fromStdString(path), "PNG")) {
+    if (widgets.empty() || !widgets.front()->pictureAtPoints().save(QString::fromStdString(path), "PNG")) {
         std::cerr << name << " could not write the screenshot " << path << "\n";
         QCoreApplication::exit(1);
         return;

@@ -21,7 +21,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 
 namespace kit::desktop {
 
@@ -37,7 +36,7 @@ void setApplicationIcon()
 }
 
 // A window takes the largest size its scene allows (800 by 1000 for Tarvel's, which allows only that) and
-// keeps it: the shell does not resize windows.
+// keeps it: the shell does not resize kit windows, it only shows them smaller on a screen without room.
 Size windowSize(Window& window)
 {
     if (WindowScene* scene = window.windowScene()) {
@@ -162,11 +161,11 @@ std::unique_ptr<WindowFrame> DesktopShell::makeFrame(Window& window)
     Size size = windowSize(window);
     if (window.bounds().size != size)
         window.setFrame({{0, 0}, size});
-    QSize pixels(int(std::lround(size.width)), int(std::lround(size.height)));
     auto shared = window.sharedWindow();
-    auto widget = std::make_unique<WindowWidget>(shared, std::make_unique<WindowInputTarget>(shared), pixels);
+    auto widget = std::make_unique<WindowWidget>(shared, std::make_unique<WindowInputTarget>(shared), size);
     auto frame = std::make_unique<WindowFrame>(std::move(widget), Application::shared().mainMenu());
     frame->setWindowTitle(QString::fromStdString(info_.displayName));
+    frame->fitToScreen();
     return frame;
 }
 

@@ -7,7 +7,8 @@
 
 namespace kit::desktop {
 
-// Keys that edit or move rather than type.
+// Keys that edit or move rather than type. The moves and the clipboard's commands act on a text input
+// only; a move "AndModifySelection" (with Shift) extends the selection.
 enum class KeyCommand {
     deleteBackward,
     deleteForward,
@@ -18,6 +19,21 @@ enum class KeyCommand {
     moveRight,
     moveUp,
     moveDown,
+    cancelOperation, // Escape
+    moveLeftAndModifySelection,
+    moveRightAndModifySelection,
+    moveWordLeft,
+    moveWordRight,
+    moveWordLeftAndModifySelection,
+    moveWordRightAndModifySelection,
+    moveToBeginningOfLine,
+    moveToEndOfLine,
+    moveToBeginningOfLineAndModifySelection,
+    moveToEndOfLineAndModifySelection,
+    selectAll,
+    copy,
+    cut,
+    paste,
 };
 
 // Where the shell's input goes: one touch driven by the mouse (began, moved, ended or cancelled), text and

@@ -2,12 +2,44 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 
 #include <algorithm>
+#include <utility>
 
 namespace kit::desktop {
 
 namespace {
+
+// The desktop's own keys for editing (its theme's: Ctrl+C, Shift+Home, Ctrl+Left...), before the plain
+// keys, since Ctrl and Shift take part in them.
+constexpr std::pair<QKeySequence::StandardKey, KeyCommand> editingKeys[] = {
+    {QKeySequence::SelectAll, KeyCommand::selectAll},
+    {QKeySequence::Copy, KeyCommand::copy},
+    {QKeySequence::Cut, KeyCommand::cut},
+    {QKeySequence::Paste, KeyCommand::paste},
+    {QKeySequence::MoveToPreviousChar, KeyCommand::moveLeft},
+    {QKeySequence::MoveToNextChar, KeyCommand::moveRight},
+    {QKeySequence::SelectPreviousChar, KeyCommand::moveLeftAndModifySelection},
+    {QKeySequence::SelectNextChar, KeyCommand::moveRightAndModifySelection},
+    {QKeySequence::MoveToPreviousWord, KeyCommand::moveWordLeft},
+    {QKeySequence::MoveToNextWord, KeyCommand::moveWordRight},
+    {QKeySequence::SelectPreviousWord, KeyCommand::moveWordLeftAndModifySelection},
+    {QKeySequence::SelectNextWord, KeyCommand::moveWordRightAndModifySelection},
+    {QKeySequence::MoveToStartOfLine, KeyCommand::moveToBeginningOfLine},
+    {QKeySequence::MoveToEndOfLine, KeyCommand::moveToEndOfLine},
+    {QKeySequence::SelectStartOfLine, KeyCommand::moveToBeginningOfLineAndModifySelection},
+    {QKeySequence::SelectEndOfLine, KeyCommand::moveToEndOfLineAndModifySelection},
+};
+
+std::optional<KeyCommand> editingCommandFor(const QKeyEvent& event)
+{
+    for (const auto& [key, command] : editingKeys) {
+        if (event.matches(key))
+            return command;
+    }
+    return std::nullopt;
+}
 
 std::optional<KeyCommand> commandForKey(int key)
 {
@@ -22,6 +54,7 @@ std::optional<KeyCommand> commandForKey(int key)
     case Qt::Key_Right: return KeyCommand::moveRight;
     case Qt::Key_Up: return KeyCommand::moveUp;
     case Qt::Key_Down: return KeyCommand::moveDown;
+    case Qt::Key_Escape: return KeyCommand::cancelOperation;
     default: return std::nullopt;
     }
 }
@@ -37,6 +70,8 @@ bool isTypedText(const QString& text)
 
 std::optional<KeyInput> keyInputFor(const QKeyEvent& event)
 {
+    if (auto command = editingCommandFor(event))
+        return *command;
     if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
         return std::nullopt;
     if (auto command = commandForKey(event.key()))

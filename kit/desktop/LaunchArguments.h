@@ -10,7 +10,7 @@ namespace kit::desktop {
 
 // The shell's own command line (Qt has taken its options out already):
 //   --shortcut TYPE     launch with the quick action TYPE (the desktop entry's actions use this)
-//   --screenshot PATH   once started, write a PNG of the window to PATH and quit
+//   --screenshot PATH   once started, write a PNG of the window (one pixel per point) to PATH and quit
 struct LaunchArguments {
     std::optional<std::string> shortcutType;
     std::optional<std::string> screenshotPath;

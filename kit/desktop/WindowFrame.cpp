@@ -3,9 +3,13 @@
 #include "kit/desktop/WindowWidget.h"
 #include "kit/ui/MainMenu.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
 #include <QVBoxLayout>
 
 namespace kit::desktop {
@@ -28,6 +32,63 @@ WindowFrame::WindowFrame(std::unique_ptr<WindowWidget> content, const MainMenu& 
 }
 
 WindowFrame::~WindowFrame() = default;
+
+// Until the window manager has put its title bar on, the frame's margins read as none; the move that
+// follows brings them, and the fit is made again. A window the user drags partly off its screen stays
+// where it is put.
+void WindowFrame::fitToScreen()
+{
+    QScreen* shown = screen();
+    if (!shown)
+        return;
+    QSize margins = frameGeometry().size() - geometry().size();
+    QSize room = shown->availableGeometry().size() - margins - QSize(0, menuBar_->sizeHint().height());
+    WindowScale fitted = WindowScale::fitting(content_->pointSize(), {double(room.width()), double(room.height())});
+    if (fitted == content_->scale())
+        return;
+    content_->setScale(fitted);
+    adjustSize();
+    keepOnScreen();
+}
+
+void WindowFrame::keepOnScreen()
+{
+    if (!isVisible() || !screen())
+        return;
+    QRect area = screen()->availableGeometry();
+    QRect frame = frameGeometry();
+    QPoint corner(std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())),
+                  std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+    if (corner != frame.topLeft())
+        move(corner);
+}
+
+// A screen's free area changes with its panels and its resolution.
+void WindowFrame::followScreen()
+{
+    disconnect(screenArea_);
+    if (QScreen* shown = screen())
+        screenArea_ = connect(shown, &QScreen::availableGeometryChanged, this, [this] { fitToScreen(); });
+    fitToScreen();
+}
+
+bool WindowFrame::event(QEvent* event)
+{
+    bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!screenChanges_ && windowHandle())
+            screenChanges_ = connect(windowHandle(), &QWindow::screenChanged, this, [this] { followScreen(); });
+        followScreen();
+        break;
+    case QEvent::Move:
+        fitToScreen();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
 
 void WindowFrame::closeEvent(QCloseEvent* event)
 {

@@ -16,24 +16,26 @@ namespace kit::desktop {
 
 namespace {
 
-Point pointOf(QPointF position) { return {position.x(), position.y()}; }
+QSize qsize(Size size) { return {int(size.width), int(size.height)}; }
 
-Point scrollDelta(const QWheelEvent& event)
+// A touchpad moves the content as far as the fingers move on screen; a wheel's notch is a fixed number of
+// points at any scale.
+Point scrollDelta(const QWheelEvent& event, const WindowScale& scale)
 {
     // Wheel deltas count upwards; the content moves towards its end as the wheel turns down.
     if (!event.pixelDelta().isNull())
-        return {double(-event.pixelDelta().x()), double(-event.pixelDelta().y())};
+        return scale.pointDistance({double(-event.pixelDelta().x()), double(-event.pixelDelta().y())});
     QPoint angle = event.angleDelta();
     return {-angle.x() / 120.0 * pointsPerWheelNotch, -angle.y() / 120.0 * pointsPerWheelNotch};
 }
 
 } // namespace
 
-WindowWidget::WindowWidget(std::shared_ptr<Window> window, std::unique_ptr<InputTarget> input, QSize size)
-    : window_(window), input_(std::move(input)), mouse_(*input_), drops_(window)
+WindowWidget::WindowWidget(std::shared_ptr<Window> window, std::unique_ptr<InputTarget> input, Size points)
+    : window_(window), input_(std::move(input)), mouse_(*input_), points_(points), drops_(window)
 {
     setAcceptDrops(true);
-    setFixedSize(size);
+    setFixedSize(qsize(scale_.pixelSize(points_)));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
@@ -48,10 +50,28 @@ WindowWidget::~WindowWidget()
 
 Window* WindowWidget::window() const { return window_.lock().get(); }
 
+void WindowWidget::setScale(WindowScale scale)
+{
+    if (scale == scale_)
+        return;
+    mouse_.cancel(); // the touch's points would jump
+    scale_ = scale;
+    setFixedSize(qsize(scale_.pixelSize(points_)));
+    windowContentChanged();
+}
+
 void WindowWidget::windowContentChanged()
 {
     needsRender_ = true;
     update();
+}
+
+QImage WindowWidget::pictureAtPoints()
+{
+    auto window = window_.lock();
+    if (!window)
+        return {};
+    return detail::qimage(window->render()).scaled(qsize(points_), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void WindowWidget::raiseToFront()
@@ -63,11 +83,14 @@ void WindowWidget::raiseToFront()
     top->activateWindow();
 }
 
-const Image& WindowWidget::picture()
+const Image& WindowWidget::picture(double devicePixelRatio)
 {
-    if (needsRender_) {
-        if (auto window = window_.lock())
-            picture_ = window->render();
+    auto window = window_.lock();
+    double wanted = window ? scale_.pictureScale(window->scale(), devicePixelRatio) : 0;
+    if (needsRender_ || wanted != pictureScale_) {
+        if (window)
+            picture_ = window->render(wanted);
+        pictureScale_ = wanted;
         needsRender_ = false;
         ++renderCount_;
     }
@@ -78,15 +101,17 @@ void WindowWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    const Image& shown = picture();
+    // The device painted on: the screen's backing store, or an image a test renders into.
+    const Image& shown = picture(painter.device()->devicePixelRatioF());
     if (!shown.isEmpty()) {
         QImage pixels = detail::qimage(shown);
-        pixels.setDevicePixelRatio(shown.scale());
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRectF(rect()), pixels);
     }
     ++paintCount_;
 }
+
+Point WindowWidget::pointOf(QPointF position) const { return scale_.pointAt({position.x(), position.y()}); }
 
 bool WindowWidget::isInside(QPointF position) const { return QRectF(rect()).contains(position); }
 
@@ -179,7 +204,7 @@ QVariant WindowWidget::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void WindowWidget::wheelEvent(QWheelEvent* event)
 {
-    input_->scroll(pointOf(event->position()), scrollDelta(*event));
+    input_->scroll(pointOf(event->position()), scrollDelta(*event, scale_));
     event->accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/desktop/InputTarget.h"
 #include "kit/desktop/MouseTouchTracker.h"
+#include "kit/desktop/WindowScale.h"
 #include "kit/graphics/Image.h"
 #include "kit/services/DesktopDropReceiver.h"
 
@@ -15,19 +16,27 @@ class Window;
 
 namespace kit::desktop {
 
-// The real window showing one kit window: a fixed-size widget that paints the kit window's picture
-// (rendered at the kit window's scale, shown by Qt at the monitor's ratio) and passes the mouse, the
-// keyboard and the wheel on to an input target. It renders again only after the kit window reports a
-// change.
+// The real window showing one kit window of a fixed size in points: a widget of that size at its window
+// scale that paints the kit window's picture (rendered at the scale's picture scale, shown by Qt at the
+// monitor's ratio) and passes the mouse, the keyboard, the wheel and drops on to an input target in
+// points. It renders again only after the kit window reports a change or the scale or the ratio changes.
 class WindowWidget final : public QWidget {
 public:
-    WindowWidget(std::shared_ptr<Window> window, std::unique_ptr<InputTarget> input, QSize size);
+    WindowWidget(std::shared_ptr<Window> window, std::unique_ptr<InputTarget> input, Size points);
     ~WindowWidget() override;
+
+    Size pointSize() const { return points_; }
+    const WindowScale& scale() const { return scale_; }
+    // Resizes the widget to the window's points at `scale`.
+    void setScale(WindowScale scale);
 
     Window* window() const;
     bool showsWindow(const Window& window) const { return window_.lock().get() == &window; }
     // The kit window changed: render again before the next paint.
     void windowContentChanged();
+    // The window's picture at one pixel per point, whatever scale the screen shows it at (the shell's
+    // screenshot).
+    QImage pictureAtPoints();
     // Brings the window to the front (a second launch asked for it).
     void raiseToFront();
     int paintCount() const { return paintCount_; }
@@ -53,14 +62,18 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    const Image& picture();
+    const Image& picture(double devicePixelRatio);
+    Point pointOf(QPointF position) const;
     bool isInside(QPointF position) const;
     void inputDelivered();
 
     std::weak_ptr<Window> window_;
     std::unique_ptr<InputTarget> input_;
     MouseTouchTracker mouse_;
+    Size points_;
+    WindowScale scale_;
     Image picture_;
+    double pictureScale_ = 0;
     bool needsRender_ = true;
     int paintCount_ = 0;
     int renderCount_ = 0;

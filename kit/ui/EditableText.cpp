@@ -30,7 +30,52 @@ void EditableText::setSelectedRange(TextRange range)
     range.location = std::min(range.location, length);
     range.length = std::min(range.length, length - range.location);
     selection_ = range;
+    movingEndIsStart_ = false;
     view_.setNeedsDisplay();
+}
+
+void EditableText::selectBetween(std::size_t anchor, std::size_t active)
+{
+    setSelectedRange({std::min(anchor, active), std::max(anchor, active) - std::min(anchor, active)});
+    movingEndIsStart_ = active < anchor;
+}
+
+void EditableText::moveCaret(TextMovement movement, TextSelectionChange change)
+{
+    if (!editing_)
+        return;
+    bool backward = movement == TextMovement::characterBackward || movement == TextMovement::wordBackward ||
+                    movement == TextMovement::lineStart;
+    if (change == TextSelectionChange::extends) {
+        std::size_t active = movingEndIsStart_ ? selection_.location : selection_.end();
+        std::size_t anchor = movingEndIsStart_ ? selection_.end() : selection_.location;
+        selectBetween(anchor, detail::movedOffset(text_, active, movement));
+        return;
+    }
+    std::size_t from = backward ? selection_.location : selection_.end();
+    bool collapses = selection_.length > 0 && (movement == TextMovement::characterBackward ||
+                                                movement == TextMovement::characterForward);
+    setSelectedRange({collapses ? from : detail::movedOffset(text_, from, movement), 0});
+}
+
+void EditableText::pointerPressed(std::size_t offset, int tapCount)
+{
+    if (!editing_)
+        return;
+    pressedWords_ = tapCount >= 2;
+    pressed_ = pressedWords_ ? detail::wordRangeAt(text_, offset) : TextRange{offset, 0};
+    setSelectedRange(pressed_);
+}
+
+void EditableText::pointerDragged(std::size_t offset)
+{
+    if (!editing_)
+        return;
+    TextRange reached = pressedWords_ ? detail::wordRangeAt(text_, offset) : TextRange{offset, 0};
+    if (reached.location < pressed_.location)
+        selectBetween(pressed_.end(), reached.location);
+    else
+        selectBetween(pressed_.location, std::max(reached.end(), pressed_.end()));
 }
 
 void EditableText::selectAll()

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "kit/foundation/TextRange.h"
+#include "kit/ui/TextInput.h"
 
 #include <string>
 
 namespace kit {
 
-class TextInput;
 class View;
 class Window;
 
@@ -46,9 +46,17 @@ public:
     // Sets the text without asking the delegate; the caret goes to the end.
     void setText(std::string text);
     TextRange selectedRange() const { return selection_; }
-    // Clamped to the text.
+    // Clamped to the text. The selection's end is its moving end.
     void setSelectedRange(TextRange range);
     void selectAll();
+    std::string selectedText() const { return substring(text_, selection_); }
+    // A move without Shift collapses a selection to the side it moves to; with Shift the moving end goes
+    // and the other end stays.
+    void moveCaret(TextMovement movement, TextSelectionChange change);
+    // The pointer pressed at `offset` while editing: the caret goes there, or on a second tap the word
+    // there is selected; dragging then selects from there to the pointer (by words after a double tap).
+    void pointerPressed(std::size_t offset, int tapCount);
+    void pointerDragged(std::size_t offset);
     bool isEditing() const { return editing_; }
     // The owner measures and draws anew.
     void layoutChanged();
@@ -68,6 +76,8 @@ public:
 private:
     void replace(TextRange range, const std::string& replacement);
     TextRange caretAtEnd() const;
+    // Selects from the fixed `anchor` to `active`, which moves.
+    void selectBetween(std::size_t anchor, std::size_t active);
 
     View& view_;
     TextInput& input_;
@@ -75,6 +85,9 @@ private:
     CaretWhenEnded caretWhenEnded_;
     std::string text_;
     TextRange selection_;
+    bool movingEndIsStart_ = false;
+    TextRange pressed_; // what the last press selected, kept while the pointer drags
+    bool pressedWords_ = false;
     bool editing_ = false;
     bool forcingEnd_ = false;
 };

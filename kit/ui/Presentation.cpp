@@ -1,6 +1,7 @@
 #include "kit/ui/Presentation.h"
 
 #include "kit/ui/AlertController.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/Window.h"
 
@@ -93,6 +94,17 @@ public:
     std::shared_ptr<View> holder;
     bool dismissing = false;
 };
+
+// A presented navigation stack is as modal as the screen on its top: that screen knows when it may not
+// be closed (while it edits something).
+bool isModal(ViewController& presented)
+{
+    if (presented.isModalInPresentation)
+        return true;
+    NavigationController* navigation = presented.asNavigationController();
+    ViewController* top = navigation ? navigation->topViewController() : nullptr;
+    return top && top->isModalInPresentation;
+}
 
 // Pulls a sheet down by its top edge.
 class SheetPullRecognizer : public PanGestureRecognizer {
@@ -209,16 +221,14 @@ void addSheetPull(PresentationContainer& container)
         auto& pan = static_cast<PanGestureRecognizer&>(recognizer);
         ViewController* presented = box.presentedController();
         double down = std::max(0.0, pan.translationIn(&box).y);
-        bool modal = presented && presented->isModalInPresentation;
+        bool modal = presented && isModal(*presented);
         if (pan.state() == GestureRecognizer::State::began || pan.state() == GestureRecognizer::State::changed) {
             box.holder->setTransform(AffineTransform::translation(0, modal ? down * 0.1 : down));
             return;
         }
         bool farEnough = pan.state() == GestureRecognizer::State::ended && down > box.holder->bounds().height() / 3;
-        if (farEnough && !modal && presented) {
-            presented->dismiss(true);
+        if (farEnough && presented && dismissAtUsersRequest(*presented))
             return;
-        }
         auto holder = box.holder;
         View::animate(0.25, [holder] { holder->setTransform(AffineTransform::identity()); });
     });
@@ -273,6 +283,14 @@ void dismissOne(ViewController& presented, bool animated, std::function<void()> 
 }
 
 } // namespace
+
+bool dismissAtUsersRequest(ViewController& presented)
+{
+    if (isModal(presented))
+        return false;
+    presented.dismiss(true);
+    return true;
+}
 
 ResolvedPresentation resolvedPresentation(const ViewController& presented)
 {

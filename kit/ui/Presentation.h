@@ -25,6 +25,11 @@ void dismissViewController(ViewController& controller, bool animated, std::funct
 // presented above it; without one, only runs the completion.
 void dismissPresentationContaining(ViewController& controller, bool animated, std::function<void()> completion);
 
+// What the user asks for by pulling a sheet down far enough (or with the desktop's Escape): the
+// presentation that `presented` heads is dismissed, animated, unless it is modal in presentation (or, for
+// a navigation stack, the screen on its top is). Returns whether it goes.
+bool dismissAtUsersRequest(ViewController& presented);
+
 ResolvedPresentation resolvedPresentation(const ViewController& presented);
 // Whether the controller (or a parent of it) is on screen as a sheet or form.
 bool isPresentedAsSheet(const ViewController& controller);

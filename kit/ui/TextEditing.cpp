@@ -3,6 +3,7 @@
 #include "kit/graphics/TextLayout.h"
 
 #include <QFont>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -30,6 +31,33 @@ void addParagraph(std::vector<EditLine>& lines, const QString& paragraph, std::s
         lines.push_back({start + static_cast<std::size_t>(line.start), static_cast<std::size_t>(part.size()), line.width,
                          utf8(part)});
     }
+}
+
+bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c.isMark(); }
+
+qsizetype graphemeBoundary(const QString& text, qsizetype offset, bool forward)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(offset);
+    qsizetype next = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+    return next < 0 ? (forward ? text.size() : 0) : next;
+}
+
+// Spaces and punctuation are skipped first, then the word itself, as desktop fields move by words.
+qsizetype wordBoundary(const QString& text, qsizetype offset, bool forward)
+{
+    if (forward) {
+        while (offset < text.size() && !isWordCharacter(text[offset]))
+            ++offset;
+        while (offset < text.size() && isWordCharacter(text[offset]))
+            ++offset;
+    } else {
+        while (offset > 0 && !isWordCharacter(text[offset - 1]))
+            --offset;
+        while (offset > 0 && isWordCharacter(text[offset - 1]))
+            --offset;
+    }
+    return offset;
 }
 
 } // namespace
@@ -69,6 +97,45 @@ TextRange backspaceRange(const std::string& text, TextRange selection)
     if (selection.length > 0)
         return selection;
     return characterRangeBefore(text, selection.location);
+}
+
+std::size_t movedOffset(const std::string& text, std::size_t offset, TextMovement movement)
+{
+    QString all = toQString(text);
+    qsizetype at = std::min<qsizetype>(static_cast<qsizetype>(offset), all.size());
+    qsizetype moved = at;
+    switch (movement) {
+    case TextMovement::characterBackward: moved = at == 0 ? 0 : graphemeBoundary(all, at, false); break;
+    case TextMovement::characterForward: moved = at == all.size() ? at : graphemeBoundary(all, at, true); break;
+    case TextMovement::wordBackward: moved = wordBoundary(all, at, false); break;
+    case TextMovement::wordForward: moved = wordBoundary(all, at, true); break;
+    case TextMovement::lineStart: moved = at == 0 ? 0 : all.lastIndexOf(QLatin1Char('\n'), at - 1) + 1; break;
+    case TextMovement::lineEnd: {
+        qsizetype newline = all.indexOf(QLatin1Char('\n'), at);
+        moved = newline < 0 ? all.size() : newline;
+        break;
+    }
+    }
+    return static_cast<std::size_t>(moved);
+}
+
+TextRange wordRangeAt(const std::string& text, std::size_t offset)
+{
+    QString all = toQString(text);
+    if (all.isEmpty())
+        return {};
+    qsizetype at = std::min<qsizetype>(static_cast<qsizetype>(offset), all.size() - 1);
+    // At the end of a word (a click just after it) the word is the one before.
+    if (at > 0 && !isWordCharacter(all[at]) && isWordCharacter(all[at - 1]))
+        --at;
+    bool word = isWordCharacter(all[at]);
+    auto same = [&](qsizetype i) { return all[i] != QLatin1Char('\n') && isWordCharacter(all[i]) == word; };
+    qsizetype start = at, end = at + 1;
+    while (start > 0 && same(start - 1))
+        --start;
+    while (end < all.size() && same(end))
+        ++end;
+    return {static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)};
 }
 
 } // namespace kit::detail

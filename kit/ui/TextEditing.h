@@ -7,6 +7,7 @@
 #include "kit/graphics/Font.h"
 #include "kit/graphics/Geometry.h"
 #include "kit/graphics/Text.h"
+#include "kit/ui/TextInput.h"
 
 #include <string>
 #include <vector>
@@ -30,5 +31,9 @@ std::size_t offsetAt(const EditLine& line, const Font& font, double x);
 
 // The range backspace removes: the selection, else the character before the caret (empty at the start).
 TextRange backspaceRange(const std::string& text, TextRange selection);
+// Where the caret at `offset` goes by `movement`; it stops at the text's ends.
+std::size_t movedOffset(const std::string& text, std::size_t offset, TextMovement movement);
+// The word at `offset` (a double click's), or the run of spaces or punctuation there; empty in empty text.
+TextRange wordRangeAt(const std::string& text, std::size_t offset);
 
 } // namespace kit::detail

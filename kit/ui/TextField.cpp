@@ -113,26 +113,36 @@ void TextField::insertReturn()
         resignFirstResponder();
 }
 
-void TextField::endTracking(const Touch* touch, const Event* event)
+bool TextField::beginTracking(const Touch& touch, const Event* event)
 {
-    Control::endTracking(touch, event);
-    if (touch)
-        lastTouch_ = touch->locationIn(this);
+    bool tracks = Control::beginTracking(touch, event);
+    if (isFirstResponder())
+        editor_.pointerPressed(offsetAt(touch.locationIn(this)), touch.tapCount());
+    return tracks;
 }
 
-// A tap begins editing; a tap on a field being edited puts the caret where it landed.
+bool TextField::continueTracking(const Touch& touch, const Event* event)
+{
+    bool tracks = Control::continueTracking(touch, event);
+    if (isFirstResponder())
+        editor_.pointerDragged(offsetAt(touch.locationIn(this)));
+    return tracks;
+}
+
+// A tap begins editing; on a field being edited the press has placed the caret already.
 void TextField::sendTouchUpInside()
 {
     auto keepAlive = sharedControl();
     Control::sendTouchUpInside();
-    if (!isFirstResponder()) {
+    if (!isFirstResponder())
         becomeFirstResponder();
-        return;
-    }
-    Rect rect = textRect();
+}
+
+std::size_t TextField::offsetAt(Point point) const
+{
     auto lines = detail::editLines(text(), font_, 0);
-    double x = lastTouch_.x - detail::alignedLineX(rect, lines.front().width, alignment_);
-    setSelectedRange({detail::offsetAt(lines.front(), font_, x), 0});
+    double x = point.x - detail::alignedLineX(textRect(), lines.front().width, alignment_);
+    return detail::offsetAt(lines.front(), font_, x);
 }
 
 Rect TextField::textRect() const

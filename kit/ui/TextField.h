@@ -70,6 +70,8 @@ public:
     void selectAll() override { editor_.selectAll(); }
     bool hasText() const override { return !text().empty(); }
     bool resignWithoutAsking() override { return editor_.resignWithoutAsking(); }
+    std::string selectedText() const override { return editor_.selectedText(); }
+    void moveCaret(TextMovement movement, TextSelectionChange change) override { editor_.moveCaret(movement, change); }
 
     Size intrinsicContentSize() const override;
     Size sizeThatFits(Size size) const override;
@@ -80,7 +82,10 @@ public:
 
 protected:
     void sendTouchUpInside() override;
-    void endTracking(const Touch* touch, const Event* event) override;
+    // While editing, a press puts the caret where it lands (a double tap selects the word there) and a
+    // drag selects from there.
+    bool beginTracking(const Touch& touch, const Event* event) override;
+    bool continueTracking(const Touch& touch, const Event* event) override;
 
 private:
     // EditableText::Client.
@@ -94,6 +99,7 @@ private:
     bool resignResponder() override { return Control::resignFirstResponder(); }
 
     Rect textRect() const;
+    std::size_t offsetAt(Point point) const;
 
     EditableText editor_{*this, *this, *this, EditableText::CaretWhenEnded::movesToEnd};
     std::string placeholder_;
@@ -102,7 +108,6 @@ private:
     TextAlignment alignment_ = TextAlignment::natural;
     BorderStyle borderStyle_ = BorderStyle::none;
     std::weak_ptr<TextFieldDelegate> delegate_;
-    Point lastTouch_;
 };
 
 } // namespace kit

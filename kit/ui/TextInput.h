@@ -36,6 +36,12 @@ struct TextInputTraits {
     }
 };
 
+// Where a desktop's editing keys move the caret: by a user-perceived character, to the start of the word
+// before or the end of the word after, to the start or end of the line (of the paragraph, in a text view).
+enum class TextMovement { characterBackward, characterForward, wordBackward, wordForward, lineStart, lineEnd };
+// Whether the caret moves alone or drags the selection's moving end along (Shift).
+enum class TextSelectionChange { moves, extends };
+
 // What the keyboard types into: the first responder, when it is a text field or a text view. Every edit
 // goes through the input's delegate, as a key press on the phone's keyboard does.
 class TextInput {
@@ -62,6 +68,9 @@ public:
     virtual void insertReturn() = 0;
     virtual void selectAll() = 0;
     virtual bool hasText() const = 0;
+    // The selected text; empty with a caret.
+    virtual std::string selectedText() const = 0;
+    virtual void moveCaret(TextMovement movement, TextSelectionChange change) = 0;
     // Ends editing without asking the delegate whether it may (`endEditing` with force).
     virtual bool resignWithoutAsking() = 0;
 

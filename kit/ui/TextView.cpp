@@ -171,7 +171,34 @@ void TextView::didChangeText()
         d->textViewDidChange(*this);
 }
 
-void TextView::touchesBegan(const TouchSet&, const Event*) { touchBegan_ = true; }
+void TextView::touchesBegan(const TouchSet& touches, const Event*)
+{
+    touchBegan_ = true;
+    if (isFirstResponder() && !touches.empty())
+        editor_.pointerPressed(offsetAt(touches.front()->locationIn(this)), touches.front()->tapCount());
+}
+
+void TextView::touchesMoved(const TouchSet& touches, const Event* event)
+{
+    if (touchBegan_ && isFirstResponder() && !touches.empty()) {
+        editor_.pointerDragged(offsetAt(touches.front()->locationIn(this)));
+        return;
+    }
+    View::touchesMoved(touches, event);
+}
+
+std::size_t TextView::offsetAt(Point point) const
+{
+    Rect b = bounds();
+    double width = wrapWidth(b.width());
+    double top = containerInset_.top + contentInset_.top;
+    auto lines = detail::editLines(text(), font_, width);
+    double row = std::floor((point.y - top) / font_.lineHeight());
+    const detail::EditLine& line = lines[static_cast<std::size_t>(std::clamp(row, 0.0, double(lines.size() - 1)))];
+    Rect rect{containerInset_.left + lineFragmentPadding, top, width, font_.lineHeight()};
+    double x = point.x - detail::alignedLineX(rect, line.width, alignment_);
+    return line.start + detail::offsetAt(line, font_, x);
+}
 
 void TextView::touchesEnded(const TouchSet& touches, const Event*)
 {

@@ -76,8 +76,12 @@ public:
     void selectAll() override { editor_.selectAll(); }
     bool hasText() const override { return !text().empty(); }
     bool resignWithoutAsking() override { return editor_.resignWithoutAsking(); }
+    std::string selectedText() const override { return editor_.selectedText(); }
+    void moveCaret(TextMovement movement, TextSelectionChange change) override { editor_.moveCaret(movement, change); }
 
+    // While editing, a press puts the caret (a double tap selects a word) and a drag selects.
     void touchesBegan(const TouchSet& touches, const Event* event) override;
+    void touchesMoved(const TouchSet& touches, const Event* event) override;
     void touchesEnded(const TouchSet& touches, const Event* event) override;
     Size sizeThatFits(Size size) const override;
     Size intrinsicContentSize() const override;
@@ -102,6 +106,8 @@ private:
     bool resignResponder() override { return View::resignFirstResponder(); }
 
     double wrapWidth(double boundsWidth) const;
+    // The text offset nearest to a point in the view.
+    std::size_t offsetAt(Point point) const;
 
     EditableText editor_{*this, *this, *this, EditableText::CaretWhenEnded::staysPut};
     Font font_ = Font::systemFont(12);

@@ -19,7 +19,8 @@ class Touch {
 public:
     TouchPhase phase() const { return phase_; }
     double timestamp() const { return timestamp_; }
-    int tapCount() const { return 1; }
+    // 2 for the second of two quick taps in one place (a double click), and so on.
+    int tapCount() const { return tapCount_; }
     View* view() const;
     Window* window() const;
     Point locationIn(const View* view) const;         // nullptr: the window
@@ -32,6 +33,7 @@ private:
 
     TouchPhase phase_ = TouchPhase::began;
     double timestamp_ = 0;
+    int tapCount_ = 1;
     Point location_;         // in the window
     Point previousLocation_; // in the window
     std::weak_ptr<Responder> view_;

@@ -5,6 +5,7 @@
 #include "kit/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit {
 
@@ -38,6 +39,16 @@ View* TouchDispatcher::touchedView() const
     return touch_->view();
 }
 
+// Taps count on as the platform counts them: the next one soon after the last ended, close to it.
+int TouchDispatcher::tapCountOfTouchAt(const Window& window, Point location) const
+{
+    constexpr double multipleTapInterval = 0.4;
+    constexpr double multipleTapDistance = 8;
+    bool soon = Clock::current().mediaTime() - lastTap_.time <= multipleTapInterval;
+    bool close = std::hypot(location.x - lastTap_.location.x, location.y - lastTap_.location.y) <= multipleTapDistance;
+    return lastTap_.window == &window && lastTap_.tapCount > 0 && soon && close ? lastTap_.tapCount + 1 : 1;
+}
+
 void TouchDispatcher::touchBegan(Window& window, Point location)
 {
     if (touch_)
@@ -48,6 +59,7 @@ void TouchDispatcher::touchBegan(Window& window, Point location)
     event_->touches_ = {touch_};
     touch_->window_ = window.weak_from_this();
     touch_->location_ = touch_->previousLocation_ = location;
+    touch_->tapCount_ = tapCountOfTouchAt(window, location);
     viewReceivedBegan_ = false;
     viewTouchCancelled_ = false;
     viewBeganHeld_ = false;
@@ -68,12 +80,14 @@ void TouchDispatcher::touchEnded(Point location)
 {
     if (!touch_)
         return;
+    lastTap_ = {Clock::current().mediaTime(), location, touch_->tapCount_, touch_->window()};
     deliver(TouchPhase::ended, location);
     finishSequence();
 }
 
 void TouchDispatcher::touchCancelled()
 {
+    lastTap_ = {};
     if (!touch_)
         return;
     deliver(TouchPhase::cancelled, touch_->location_);
@@ -87,6 +101,7 @@ void TouchDispatcher::reset()
         touch_->recognizers_.clear();
     touch_ = nullptr;
     event_ = nullptr;
+    lastTap_ = {};
 }
 
 void TouchDispatcher::deliver(TouchPhase phase, Point location)

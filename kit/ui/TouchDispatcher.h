@@ -47,8 +47,18 @@ private:
     void deliverHeldBegan();
     void cancelViewTouch();
 
+    // The last touch that ended, for counting the taps of the next.
+    struct EndedTap {
+        double time = 0;
+        Point location;
+        int tapCount = 0;
+        const Window* window = nullptr;
+    };
+    int tapCountOfTouchAt(const Window& window, Point location) const;
+
     std::shared_ptr<Touch> touch_;
     std::shared_ptr<Event> event_;
+    EndedTap lastTap_;
     bool viewReceivedBegan_ = false;
     bool viewTouchCancelled_ = false;
     bool viewBeganHeld_ = false;

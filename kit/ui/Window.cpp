@@ -135,10 +135,10 @@ void Window::layoutWindow()
     }
 }
 
-Image Window::render()
+Image Window::render(double scale)
 {
     layoutWindow();
-    return layer().renderImage(scale_, Clock::current().mediaTime(), effectiveUserInterfaceStyle());
+    return layer().renderImage(scale, Clock::current().mediaTime(), effectiveUserInterfaceStyle());
 }
 
 void Window::startAnimationTicks()

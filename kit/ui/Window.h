@@ -35,7 +35,10 @@ public:
     // Lays out everything marked now, without waiting for the pass.
     void layoutWindow();
     // The whole window as an image at the device's scale, showing the presentation values of now.
-    Image render();
+    Image render() { return render(scale_); }
+    // The same at another scale (a desktop window shown smaller or on a finer screen); the layout keeps
+    // the device's scale.
+    Image render(double scale);
 
     // Called after each layout pass and animation tick: the desktop shell repaints.
     void setDisplayHandler(std::function<void()> handler) { displayHandler_ = std::move(handler); }

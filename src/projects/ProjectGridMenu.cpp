@@ -110,6 +110,7 @@ void ProjectGridViewController::beginRename()
     collectionView->setScrollEnabled(false);
     collectionView->setAllowsSelection(false);
     rename_ = Rename{*selectedIndexPath, shownList()};
+    isModalInPresentation = true; // nothing else ends a rename, not even pulling the sheet down
 }
 
 void ProjectGridViewController::showOverlay()
@@ -235,6 +236,7 @@ void ProjectGridViewController::finishRename()
     keyboardWillShowObservation_ = nullptr;
     keyboardWillHideObservation_ = nullptr;
     rename_.reset();
+    isModalInPresentation = false;
 }
 
 void ProjectGridViewController::finishRenameBeforeReload()

@@ -50,14 +50,14 @@ ProgramHome::ProgramHome()
 
 XDisplay::~XDisplay() { stopProcess(server_); }
 
-QString XDisplay::start()
+QString XDisplay::start(QSize size)
 {
     for (const char* tool : {"Xvfb", "xdotool", "ffmpeg"}) {
         if (QStandardPaths::findExecutable(tool).isEmpty())
             return QString("%1 is needed (scripts/setup installs it)").arg(tool);
     }
     // The server picks a free display itself and writes its number once it accepts clients.
-    server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x1200x24", "-nolisten", "tcp"});
+    server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", QString("%1x%2x24").arg(size.width()).arg(size.height()), "-nolisten", "tcp"});
     if (!server_.waitForStarted(5000))
         return "Xvfb did not start";
     if (!waitFor([&] { return server_.canReadLine() || server_.waitForReadyRead(50); }, 20000))
@@ -169,7 +169,7 @@ std::string nearest(const QImage& picture, const std::map<std::string, QImage>& 
 
 void ProgramWindowTest::SetUp()
 {
-    QString failure = display.start();
+    QString failure = display.start(screenSize);
     if (!failure.isEmpty())
         GTEST_FAIL() << failure.toStdString();
     display.useIn(home.environment);

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -49,8 +50,8 @@ public:
     XDisplay& operator=(const XDisplay&) = delete;
     ~XDisplay();
 
-    // Why the display could not start; empty once it runs.
-    QString start();
+    // Why the display could not start; empty once it runs. The screen has `size` pixels.
+    QString start(QSize size = {1024, 1200});
     // The environment's programs draw on this display.
     void useIn(QProcessEnvironment& environment) const;
 
@@ -90,6 +91,7 @@ protected:
 
     ProgramHome home;
     XDisplay display;
+    QSize screenSize{1024, 1200}; // the display's, set before SetUp
     QProcess tarvel;
     QString window;
 

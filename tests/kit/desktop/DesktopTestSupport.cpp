@@ -11,16 +11,45 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+#include <unistd.h>
 
 namespace kit::desktop::testing {
 
 namespace {
+
+// The screens of the offscreen platform, when the tests run on it: a roomy one first (the primary), then
+// the ones a window is moved to.
+void useTestScreens()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || std::string_view(platform) != "offscreen")
+        return;
+    std::filesystem::path config = std::filesystem::temp_directory_path() /
+                                   ("kit-desktop-screens-" + std::to_string(getpid()) + ".json");
+    std::string screens;
+    for (const TestScreen& screen : testScreens) {
+        if (!screens.empty())
+            screens += ",";
+        screens += "{\"name\":\"" + std::string(screen.name) + "\",\"x\":" + std::to_string(screen.x) +
+                   ",\"y\":0,\"width\":" + std::to_string(screen.pixelWidth) +
+                   ",\"height\":" + std::to_string(screen.pixelHeight) +
+                   ",\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":" + std::to_string(screen.ratio) + "}";
+    }
+    std::ofstream(config) << "{\"synchronousWindowSystemEvents\":false,\"windowFrameMargins\":false,\"screens\":[" << screens << "]}";
+    static std::string value = "offscreen:configfile=" + config.string();
+    setenv("QT_QPA_PLATFORM", value.c_str(), 1);
+}
 
 // Widgets need a QApplication, which must exist before kit would make a plain GUI application object.
 class WidgetsEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        useTestScreens();
         static int argc = 1;
         static char name[] = "kit_desktop_tests";
         static char* argv[] = {name, nullptr};
@@ -57,6 +86,21 @@ const char* commandName(KeyCommand command)
     case KeyCommand::moveRight: return "moveRight";
     case KeyCommand::moveUp: return "moveUp";
     case KeyCommand::moveDown: return "moveDown";
+    case KeyCommand::cancelOperation: return "cancelOperation";
+    case KeyCommand::moveLeftAndModifySelection: return "moveLeftAndModifySelection";
+    case KeyCommand::moveRightAndModifySelection: return "moveRightAndModifySelection";
+    case KeyCommand::moveWordLeft: return "moveWordLeft";
+    case KeyCommand::moveWordRight: return "moveWordRight";
+    case KeyCommand::moveWordLeftAndModifySelection: return "moveWordLeftAndModifySelection";
+    case KeyCommand::moveWordRightAndModifySelection: return "moveWordRightAndModifySelection";
+    case KeyCommand::moveToBeginningOfLine: return "moveToBeginningOfLine";
+    case KeyCommand::moveToEndOfLine: return "moveToEndOfLine";
+    case KeyCommand::moveToBeginningOfLineAndModifySelection: return "moveToBeginningOfLineAndModifySelection";
+    case KeyCommand::moveToEndOfLineAndModifySelection: return "moveToEndOfLineAndModifySelection";
+    case KeyCommand::selectAll: return "selectAll";
+    case KeyCommand::copy: return "copy";
+    case KeyCommand::cut: return "cut";
+    case KeyCommand::paste: return "paste";
     }
     return "?";
 }

@@ -15,6 +15,20 @@
 
 namespace kit::desktop::testing {
 
+// The screens the tests' offscreen platform offers, side by side, in device pixels.
+struct TestScreen {
+    const char* name;
+    int x;
+    int pixelWidth;
+    int pixelHeight;
+    int ratio;
+};
+inline constexpr TestScreen testScreens[] = {
+    {"Roomy", 0, 1920, 1200, 1},
+    {"Laptop", 1920, 1366, 768, 1},
+    {"Dense", 3286, 3840, 2400, 2},
+};
+
 // Runs Qt's events (and so kit's run loop, when a shell drives it) until `condition` holds or the time
 // is up; returns whether it held.
 bool processEventsUntil(const std::function<bool()>& condition, int timeoutMs = 5000);

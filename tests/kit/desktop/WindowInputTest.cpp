@@ -35,7 +35,7 @@ protected:
     {
         auto target = std::make_unique<RecordingInputTarget>();
         input = target.get();
-        widget = std::make_unique<WindowWidget>(window, std::move(target), QSize(800, 1000));
+        widget = std::make_unique<WindowWidget>(window, std::move(target), Size{800, 1000});
         widget->show();
     }
 
@@ -106,7 +106,7 @@ TEST_F(WindowInputTest, LosingTheGrabOrTheFocusCancelsTheTouch)
     EXPECT_EQ(input->events, (Events{"began 10,20", "cancelled 10,20", "began 30,40"}));
 }
 
-TEST_F(WindowInputTest, KeysTypeTextOrEditAndShortcutsAreLeftAlone)
+TEST_F(WindowInputTest, KeysTypeTextOrEditAndOtherShortcutsAreLeftAlone)
 {
     key(Qt::Key_A, "a");
     key(Qt::Key_A, "A", Qt::ShiftModifier);
@@ -122,14 +122,32 @@ TEST_F(WindowInputTest, KeysTypeTextOrEditAndShortcutsAreLeftAlone)
     key(Qt::Key_Right);
     key(Qt::Key_Up);
     key(Qt::Key_Down);
-    key(Qt::Key_A, "\x01", Qt::ControlModifier);
-    key(Qt::Key_V, "v", Qt::MetaModifier);
     key(Qt::Key_Escape, "\x1b");
+    key(Qt::Key_A, "\x01", Qt::ControlModifier);
+    key(Qt::Key_C, "\x03", Qt::ControlModifier);
+    key(Qt::Key_X, "\x18", Qt::ControlModifier);
+    key(Qt::Key_V, "\x16", Qt::ControlModifier);
+    key(Qt::Key_Left, {}, Qt::ShiftModifier);
+    key(Qt::Key_Right, {}, Qt::ShiftModifier);
+    key(Qt::Key_Left, {}, Qt::ControlModifier);
+    key(Qt::Key_Right, {}, Qt::ControlModifier);
+    key(Qt::Key_Left, {}, Qt::ControlModifier | Qt::ShiftModifier);
+    key(Qt::Key_Right, {}, Qt::ControlModifier | Qt::ShiftModifier);
+    key(Qt::Key_Home);
+    key(Qt::Key_End);
+    key(Qt::Key_Home, {}, Qt::ShiftModifier);
+    key(Qt::Key_End, {}, Qt::ShiftModifier);
+    key(Qt::Key_Q, "\x11", Qt::ControlModifier);
+    key(Qt::Key_V, "v", Qt::MetaModifier);
     key(Qt::Key_F5);
     key(Qt::Key_Shift);
-    EXPECT_EQ(input->events, (Events{"text a", "text A", "text é", "text 3", "deleteBackward", "deleteForward",
-                                     "insertNewline", "insertNewline", "insertTab", "insertBacktab", "moveLeft",
-                                     "moveRight", "moveUp", "moveDown"}));
+    EXPECT_EQ(input->events,
+              (Events{"text a", "text A", "text é", "text 3", "deleteBackward", "deleteForward", "insertNewline",
+                      "insertNewline", "insertTab", "insertBacktab", "moveLeft", "moveRight", "moveUp", "moveDown",
+                      "cancelOperation", "selectAll", "copy", "cut", "paste", "moveLeftAndModifySelection",
+                      "moveRightAndModifySelection", "moveWordLeft", "moveWordRight", "moveWordLeftAndModifySelection",
+                      "moveWordRightAndModifySelection", "moveToBeginningOfLine", "moveToEndOfLine",
+                      "moveToBeginningOfLineAndModifySelection", "moveToEndOfLineAndModifySelection"}));
 }
 
 TEST_F(WindowInputTest, InputMethodsCommitComposedText)
@@ -189,7 +207,7 @@ protected:
         button->addAction(record("touchDown"), ControlEvent::touchDown);
         button->addAction(record("touchUpInside"), ControlEvent::touchUpInside);
         button->addAction(record("touchCancel"), ControlEvent::touchCancel);
-        widget = std::make_unique<WindowWidget>(window, std::make_unique<WindowInputTarget>(window), QSize(800, 1000));
+        widget = std::make_unique<WindowWidget>(window, std::make_unique<WindowInputTarget>(window), Size{800, 1000});
         widget->show();
     }
 
