@@ -1,16 +1,10 @@
 #include "kit/services/ItemProvider.h"
 
-#include "kit/foundation/FileError.h"
 #include "kit/foundation/FileManager.h"
 #include "kit/foundation/GlobalQueue.h"
 #include "kit/foundation/UUID.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kit {
 
@@ -42,28 +36,11 @@ Result<Data> dataOf(const Representation& representation)
     return encodedObject(std::get<ProvidedItem>(representation.source), representation.type);
 }
 
-// Fails unless the file can be opened for reading and is a plain file.
-Result<void> checkReadable(const std::filesystem::path& path)
-{
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return fileError(FileOperation::read, errno, path);
-    struct stat status;
-    const bool plain = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-    ::close(descriptor);
-    if (!plain)
-        return fileError(FileOperation::read, EISDIR, path);
-    return Result<void>::success();
-}
-
-// A hard link where the file system allows, so that a large movie is not copied twice; else a copy.
+// A clone or a hard link where the file system allows, so that a large movie is not copied twice; else a
+// copy. Anything but a regular file is refused before it is opened.
 Result<void> placeFile(const URL& source, const URL& destination)
 {
-    if (auto readable = checkReadable(source.path()); !readable)
-        return readable.error();
-    if (::link(source.path().c_str(), destination.path().c_str()) == 0)
-        return Result<void>::success();
-    return FileManager::defaultManager().copyItem(source, destination);
+    return FileManager::defaultManager().placeItem(source, destination);
 }
 
 std::string fileNameFor(const Representation& representation, const std::optional<std::string>& suggestedName)

@@ -1,7 +1,9 @@
+#include "kit/foundation/GlobalQueue.h"
 #include "kit/photos/PhotoPickerViewController.h"
 #include "kit/services/DocumentPickerViewController.h"
 #include "kit/services/Pasteboard.h"
 #include "kit/testing/media/MediaFixtures.h"
+#include "tests/kit/foundation/VirtualTimeFixture.h"
 #include "tests/kit/services/ServicesTestSupport.h"
 #include "tests/src/media/MediaTestSupport.h"
 
@@ -10,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace kit;
 using kit::testing::Fixture;
@@ -172,7 +175,7 @@ TEST_F(UploadSourcesTest, PhotoLibraryClosesFirstThenDeliversAMovCopyOrThePictur
     EXPECT_EQ(shown.results.front().image()->pixelWidth(), 8);
 }
 
-TEST_F(UploadSourcesTest, FilesDeliverAPictureAtOnceAndCopyAMovieKeepingItsExtension)
+TEST_F(UploadSourcesTest, FilesDeliverAPictureAtOnceAndCopyAMovieInTheBackgroundKeepingItsExtension)
 {
     struct Case {
         std::string name;
@@ -183,7 +186,7 @@ TEST_F(UploadSourcesTest, FilesDeliverAPictureAtOnceAndCopyAMovieKeepingItsExten
         PanelOnScreen shown(harness, Kind::both, Mode::off);
         openPicker(*shown.panel->fromFilesButton);
         ASSERT_TRUE(harness.answerDocumentPicker(place(c.name, movie)));
-        ASSERT_EQ(shown.results.size(), 1u) << "delivered at once, on the main thread";
+        ASSERT_TRUE(shown.awaitResult()) << "the copy is made off the main thread and handed back to it";
         EXPECT_EQ(extensionOf(*shown.deliveredVideoName()), c.extension) << c.name;
         expectCopyOf(shown, movie);
     }
@@ -326,6 +329,42 @@ TEST_F(UploadSourcesTest, ClipboardTriesThePictureFirstThenAMovie)
         } else {
             EXPECT_TRUE(temporaryCopies().empty()) << c.what;
         }
+    }
+}
+
+// Opening a pipe waits for a writer and reading a device never ends: either would hold the window or the
+// background queue for good. They are refused as picked, with a line, and the panel goes on working.
+TEST_F(UploadSourcesTest, PipesFoldersAndDevicesAreRefusedAtOnceAndThePanelStaysUsable)
+{
+    kit::testing::Watchdog watchdog(60);
+    const std::string pipe = (folder / "round.mov").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directories(folder / "Round.mp4");
+    fs::create_symlink("/dev/zero", folder / "zero.mov");
+    const std::vector<std::string> refused{pipe, (folder / "Round.mp4").string(), (folder / "zero.mov").string()};
+    const std::string good = place("good.mov", movie);
+    auto& pasteboard = harness.pasteboard();
+    for (const auto& path : refused) {
+        tarvel::testing::removeTemporaryCopies();
+        PanelOnScreen picked(harness, Kind::both, Mode::off);
+        openPicker(*picked.panel->fromFilesButton);
+        ASSERT_TRUE(harness.answerDocumentPicker(path));
+        EXPECT_TRUE(kit::GlobalQueue::isIdle()) << path << ": nothing was started";
+        EXPECT_TRUE(picked.results.empty()) << path;
+        EXPECT_TRUE(harness.consoleContains("The file “" + path + "” was not copied because it is not a regular file."))
+            << path;
+
+        harness.advance(1);
+        openPicker(*picked.panel->fromFilesButton);
+        ASSERT_TRUE(harness.answerDocumentPicker(good)) << "the panel still answers after " << path;
+        ASSERT_TRUE(picked.awaitResult()) << path;
+        expectCopyOf(picked, movie);
+
+        tarvel::testing::removeTemporaryCopies();
+        pasteboard.setItems({PasteboardItem::url(URL::fileURLWithPath(path))});
+        PanelOnScreen pasted(harness, Kind::both, Mode::always);
+        harness.tap(*pasted.panel->fromClipboardButton);
+        expectNothing(pasted, "pasted: " + path);
     }
 }
 
