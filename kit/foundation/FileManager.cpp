@@ -3,6 +3,7 @@
 #include "kit/foundation/AtomicFile.h"
 #include "kit/foundation/FileCopy.h"
 #include "kit/foundation/FileError.h"
+#include "kit/foundation/GlobalQueue.h"
 #include "kit/foundation/TemporaryDirectory.h"
 
 #include <algorithm>
@@ -57,18 +58,37 @@ Result<void> openRegularFile(const fs::path& path, FileDescriptor& input, struct
     return Result<void>::success();
 }
 
+constexpr char hiddenCopyLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::string_view hiddenCopyMark = ".copy-";
+constexpr size_t hiddenCopySuffixLength = 6;
+
+// ".<name>.copy-XXXXXX", the name of the file a copy to <name> fills.
+bool isHiddenCopyName(std::string_view name, std::string_view namePrefix)
+{
+    const size_t markLength = hiddenCopyMark.size() + hiddenCopySuffixLength;
+    if (!name.starts_with('.') || name.size() < 1 + namePrefix.size() + markLength)
+        return false;
+    if (name.substr(1, namePrefix.size()) != namePrefix)
+        return false;
+    const std::string_view tail = name.substr(name.size() - markLength);
+    if (!tail.starts_with(hiddenCopyMark))
+        return false;
+    const std::string_view suffix = tail.substr(hiddenCopyMark.size());
+    return suffix.find_first_not_of(hiddenCopyLetters) == std::string_view::npos;
+}
+
 // A new hidden file beside `destination` (".name.copy-XXXXXX") with `mode` less the umask; -1 and errno
 // when none could be made.
 int createHiddenFile(const fs::path& destination, mode_t mode, fs::path& made)
 {
-    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr const char* letters = hiddenCopyLetters;
     thread_local std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<size_t> pick(0, sizeof letters - 2);
+    std::uniform_int_distribution<size_t> pick(0, sizeof hiddenCopyLetters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string suffix(6, 'X');
+        std::string suffix(hiddenCopySuffixLength, 'X');
         for (char& c : suffix)
             c = letters[pick(random)];
-        made = destination.parent_path() / ("." + destination.filename().string() + ".copy-" + suffix);
+        made = destination.parent_path() / ("." + destination.filename().string() + std::string(hiddenCopyMark) + suffix);
         const int descriptor = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
@@ -104,7 +124,10 @@ URL FileManager::temporaryDirectory() const
     return URL::fileURLWithPath(detail::runTemporaryFolder().string() + "/");
 }
 
-void FileManager::removeTemporaryItemsOfEndedRuns() const { detail::removeEndedRunsTemporaryItems(); }
+void FileManager::removeTemporaryItemsOfEndedRuns() const
+{
+    GlobalQueue::async([shared = detail::sharedTemporaryFolder()] { detail::removeEndedRunsTemporaryItems(shared); });
+}
 
 bool FileManager::fileExists(const std::string& path) const
 {
@@ -179,6 +202,22 @@ Result<void> FileManager::placeItem(const URL& source, const URL& destination) c
     if (failure != 0)
         return fileError(FileOperation::copy, failure, from);
     return Result<void>::success();
+}
+
+void FileManager::removeAbandonedCopies(const URL& folder, std::string_view namePrefix) const
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder.path(), error)) {
+        const fs::path& path = entry.path();
+        std::error_code ignored;
+        if (!isHiddenCopyName(path.filename().string(), namePrefix) || !entry.is_regular_file(ignored) ||
+            entry.is_symlink(ignored))
+            continue;
+        // The copy holds this lock until the file has its name; one that can be taken has no copy behind it.
+        FileDescriptor hidden(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (hidden.valid() && ::flock(hidden.get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+    }
 }
 
 Result<void> FileManager::removeItem(const URL& url) const

@@ -5,6 +5,7 @@
 #include "kit/foundation/URL.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit {
@@ -20,8 +21,9 @@ public:
     // created on first use. The per-user folder is used only while it belongs to the user and nobody else
     // may write in it; otherwise one console line says so and a fresh private folder serves instead.
     URL temporaryDirectory() const;
-    // Removes what runs that have ended left in the per-user temporary folder. The folders of running
-    // processes, this one's and those of other instances, stay.
+    // Removes, on a background queue, what runs that have ended left in the per-user temporary folder (as
+    // named when called): a pile of old copies must not hold a launch. The folders of running processes,
+    // this one's and those of other instances, stay.
     void removeTemporaryItemsOfEndedRuns() const;
 
     bool fileExists(const std::string& path) const;
@@ -37,6 +39,10 @@ public:
     // clone, else a hard link to the same file. Elsewhere it is copied in the kernel, with the mode of a
     // new file. Never replaces; the destination appears whole or not at all.
     Result<void> placeItem(const URL& source, const URL& destination) const;
+    // Removes from the folder the hidden files (".<name>.copy-XXXXXX") that copies and placements of
+    // names beginning with `namePrefix` fill before the rename, left behind when their process ended
+    // first (a crash). A copy under way, in this process or another, keeps its file.
+    void removeAbandonedCopies(const URL& folder, std::string_view namePrefix) const;
     // Removes a file, or a folder with everything in it.
     Result<void> removeItem(const URL& url) const;
     // Creates the folder and any missing parent folders; an existing folder is not an error.

@@ -151,9 +151,8 @@ fs::path runTemporaryFolder()
     return current.path;
 }
 
-void removeEndedRunsTemporaryItems()
+void removeEndedRunsTemporaryItems(const fs::path& shared)
 {
-    const fs::path shared = sharedTemporaryFolder();
     if (!isPrivateFolder(shared))
         return;
     fs::path own;

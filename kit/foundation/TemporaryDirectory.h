@@ -17,6 +17,6 @@ std::filesystem::path runTemporaryFolder();
 // Removes from the shared folder what runs that have ended left there: every run folder nobody holds
 // locked, and anything else in it (runs from before folders of their own). A running process's folder,
 // this one's or another's, stays. Nothing is removed from a folder that is not private to the user.
-void removeEndedRunsTemporaryItems();
+void removeEndedRunsTemporaryItems(const std::filesystem::path& sharedFolder);
 
 } // namespace kit::detail

@@ -3,6 +3,7 @@
 
 #include "kit/foundation/Console.h"
 #include "kit/foundation/FileManager.h"
+#include "kit/foundation/GlobalQueue.h"
 #include "kit/foundation/UUID.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,13 @@ protected:
     testing::TemporaryFolder folder;
     FileManager& files = FileManager::defaultManager();
 };
+
+void awaitBackgroundWork()
+{
+    testing::Watchdog watchdog(20);
+    while (!GlobalQueue::isIdle())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 mode_t modeOf(const fs::path& path)
 {
@@ -98,6 +106,7 @@ TEST_F(FileManagerTest, ATemporaryFolderOthersCouldWriteInIsRefusedForAFreshPriv
         EXPECT_NE(console.lines().front().find(shared.string() + " is not used because it is not private"), std::string::npos);
 
         files.removeTemporaryItemsOfEndedRuns();
+        awaitBackgroundWork();
         EXPECT_TRUE(fs::exists(shared / "planted.mov")) << c.what << ": nothing is removed from a folder of others";
         std::error_code ignored;
         fs::remove_all(directory, ignored);
@@ -123,6 +132,7 @@ TEST_F(FileManagerTest, ALaunchRemovesWhatEndedRunsLeftAndKeepsWhatRunningOnesUs
     ASSERT_EQ(::flock(otherInstance, LOCK_EX | LOCK_NB), 0);
 
     files.removeTemporaryItemsOfEndedRuns();
+    awaitBackgroundWork();
     ::close(otherInstance);
 
     std::vector<std::string> left;
