@@ -205,6 +205,11 @@ void ItemProvider::registerItem(const ContentType& type, ProvidedItem item)
     representations_.push_back({type, std::move(item)});
 }
 
+void ItemProvider::registerPromisedData(const ContentType& type, DataLoader fetch)
+{
+    representations_.push_back({type, PromisedData{std::move(fetch)}});
+}
+
 void ItemProvider::registerObject(Image image)
 {
     representations_.push_back({ContentType::png(), ProvidedItem(std::move(image))});
@@ -243,6 +248,20 @@ const ItemProvider::Representation* ItemProvider::representationConformingTo(std
     return found == representations_.end() ? nullptr : &*found;
 }
 
+Result<ItemProvider::Representation> ItemProvider::representationForLoad(std::string_view identifier) const
+{
+    const Representation* found = representationConformingTo(identifier);
+    if (!found)
+        return cannotLoadRepresentationError(identifier);
+    const auto* promised = std::get_if<PromisedData>(&found->source);
+    if (!promised)
+        return *found;
+    auto data = promised->fetch();
+    if (!data)
+        return data.error();
+    return Representation{found->type, ProvidedItem(std::move(data).value())};
+}
+
 template <class T>
 bool ItemProvider::canLoadObject() const
 {
@@ -252,15 +271,12 @@ bool ItemProvider::canLoadObject() const
 template <class T>
 void ItemProvider::loadObject(std::function<void(Result<T>)> completion) const
 {
-    const Representation* found = representationConformingTo(ObjectTraits<T>::typeIdentifier);
-    if (!found) {
-        GlobalQueue::async([completion = std::move(completion)] {
-            completion(cannotLoadRepresentationError(ObjectTraits<T>::typeIdentifier));
-        });
-        return;
-    }
-    GlobalQueue::async([representation = *found, completion = std::move(completion)] {
-        completion(ObjectTraits<T>::load(representation));
+    GlobalQueue::async([representation = representationForLoad(ObjectTraits<T>::typeIdentifier),
+                        completion = std::move(completion)] {
+        if (!representation)
+            completion(representation.error());
+        else
+            completion(ObjectTraits<T>::load(representation.value()));
     });
 }
 
@@ -274,39 +290,33 @@ template void ItemProvider::loadObject<URL>(std::function<void(Result<URL>)>) co
 void ItemProvider::loadDataRepresentation(std::string typeIdentifier,
                                           std::function<void(Result<Data>)> completion) const
 {
-    const Representation* found = representationConformingTo(typeIdentifier);
-    std::optional<Representation> representation = found ? std::optional(*found) : std::nullopt;
-    GlobalQueue::async([representation, typeIdentifier, completion = std::move(completion)] {
+    GlobalQueue::async([representation = representationForLoad(typeIdentifier), completion = std::move(completion)] {
         if (!representation)
-            completion(cannotLoadRepresentationError(typeIdentifier));
+            completion(representation.error());
         else
-            completion(dataOf(*representation));
+            completion(dataOf(representation.value()));
     });
 }
 
 void ItemProvider::loadFileRepresentation(std::string typeIdentifier,
                                           std::function<void(Result<URL>)> completion) const
 {
-    const Representation* found = representationConformingTo(typeIdentifier);
-    std::optional<Representation> representation = found ? std::optional(*found) : std::nullopt;
-    GlobalQueue::async([representation, typeIdentifier, name = suggestedName_, completion = std::move(completion)] {
+    GlobalQueue::async([representation = representationForLoad(typeIdentifier), name = suggestedName_,
+                        completion = std::move(completion)] {
         if (!representation)
-            completion(cannotLoadRepresentationError(typeIdentifier));
+            completion(representation.error());
         else
-            withTemporaryFile(*representation, name, completion);
+            withTemporaryFile(representation.value(), name, completion);
     });
 }
 
 void ItemProvider::loadItem(std::string typeIdentifier, std::function<void(Result<ProvidedItem>)> completion) const
 {
-    const Representation* found = representationConformingTo(typeIdentifier);
-    std::optional<Representation> representation = found ? std::optional(*found) : std::nullopt;
-    GlobalQueue::async([representation, typeIdentifier, completion = std::move(completion)] {
-        if (!representation) {
-            completion(cannotLoadRepresentationError(typeIdentifier));
-            return;
-        }
-        completion(itemOf(*representation));
+    GlobalQueue::async([representation = representationForLoad(typeIdentifier), completion = std::move(completion)] {
+        if (!representation)
+            completion(representation.error());
+        else
+            completion(itemOf(representation.value()));
     });
 }
 

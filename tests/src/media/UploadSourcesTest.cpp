@@ -1,5 +1,6 @@
 #include "kit/foundation/GlobalQueue.h"
 #include "kit/photos/PhotoPickerViewController.h"
+#include "kit/testing/ClipboardOwnerStandIn.h"
 #include "kit/services/DocumentPickerViewController.h"
 #include "kit/services/Pasteboard.h"
 #include "kit/testing/media/MediaFixtures.h"
@@ -11,6 +12,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -59,6 +61,30 @@ Data hugePNG()
     std::string png = "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) +
                       pngChunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + pngChunk("IEND", "");
     return dataFromString(png);
+}
+
+// The peak resident memory since the last reset, in bytes (Linux keeps it as VmHWM; writing 5 to
+// clear_refs starts it again from what is resident now).
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+long long peakMemory()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    }
+    return -1;
+}
+
+long long residentMemory()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    }
+    return -1;
 }
 
 class UploadSourcesTest : public ::testing::Test {
@@ -366,6 +392,30 @@ TEST_F(UploadSourcesTest, PipesFoldersAndDevicesAreRefusedAtOnceAndThePanelStays
         harness.tap(*pasted.panel->fromClipboardButton);
         expectNothing(pasted, "pasted: " + path);
     }
+}
+
+// A movie file copied in a file manager is on the clipboard as its file URL, possibly with movie data
+// beside it. The file is copied file to file: neither the file's bytes nor the clipboard's movie data
+// pass through memory, and the clipboard's data is never fetched.
+TEST_F(UploadSourcesTest, APastedMovieFileIsCopiedFileToFileNeverThroughMemory)
+{
+    constexpr long long gigabyte = 1LL << 30;
+    const std::string big = place("round.mov", movie);
+    fs::resize_file(big, gigabyte); // a hole after the movie: a gigabyte that costs no disk
+    kit::testing::ClipboardOwnerStandIn owner({{"video/quicktime", dataFromString("the clipboard's own movie data")}},
+                                              {URL::fileURLWithPath(big)});
+    PanelOnScreen shown(harness, Kind::both, Mode::always);
+    resetPeakMemory();
+    const long long before = residentMemory();
+    harness.tap(*shown.panel->fromClipboardButton);
+    ASSERT_TRUE(shown.awaitResult());
+    const long long grown = peakMemory() - before;
+
+    ASSERT_TRUE(shown.results.front().video());
+    const fs::path copy = shown.results.front().video()->path();
+    EXPECT_EQ(fs::file_size(copy), fs::file_size(big));
+    EXPECT_LT(grown, 64LL << 20) << "peak memory grew by " << grown / (1 << 20) << " MB";
+    EXPECT_TRUE(owner.fetchedFormats().empty());
 }
 
 TEST_F(UploadSourcesTest, CameraBoxDoesNothingWithoutACamera)
