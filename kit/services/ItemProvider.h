@@ -21,8 +21,8 @@ using ProvidedItem = std::variant<Data, std::string, URL, Image>;
 
 // Offers one dragged, copied or picked item in the representations it was registered with (a movie
 // file, an image, a URL, text), each under a type identifier, highest fidelity first. Nothing is read
-// until asked for: every load runs on a background thread and calls its completion there exactly once,
-// as the platform does; whoever touches a screen from it hops to the main queue. A provider may be
+// until asked for: every load runs on a background thread (promised data is fetched first, on the thread
+// that asks) and calls its completion there exactly once, as the platform does; whoever touches a screen from it hops to the main queue. A provider may be
 // dropped while a load runs. Register representations before handing the provider out.
 class ItemProvider {
 public:
