@@ -87,4 +87,9 @@ Error fileError(FileOperation operation, int errorNumber, const std::filesystem:
     return cocoa(writeUnknown, quoted(path));
 }
 
+Error notRegularFileError(const std::filesystem::path& path)
+{
+    return cocoa(readUnknown, "The file " + quoted(path) + " couldn’t be opened because it is not a regular file.");
+}
+
 } // namespace kit

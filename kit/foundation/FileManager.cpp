@@ -1,14 +1,18 @@
 #include "kit/foundation/FileManager.h"
 
 #include "kit/foundation/AtomicFile.h"
+#include "kit/foundation/FileCopy.h"
 #include "kit/foundation/FileError.h"
-#include "kit/foundation/XdgDirectories.h"
+#include "kit/foundation/GlobalQueue.h"
+#include "kit/foundation/TemporaryDirectory.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,11 +23,13 @@ namespace fs = std::filesystem;
 
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-    ~FileDescriptor()
+    explicit FileDescriptor(int descriptor = -1) : descriptor_(descriptor) {}
+    ~FileDescriptor() { reset(); }
+    void reset(int descriptor = -1)
     {
         if (descriptor_ >= 0)
             ::close(descriptor_);
+        descriptor_ = descriptor;
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -34,29 +40,61 @@ private:
     int descriptor_;
 };
 
-// Returns 0 on success, else errno.
-int copyContents(int from, int to)
+// Opens a regular file for reading. Its kind is told by name first, so that nothing else is opened; the
+// open does not wait (a pipe swapped in meanwhile) and the opened file is told again.
+Result<void> openRegularFile(const fs::path& path, FileDescriptor& input, struct stat& status)
 {
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        const ssize_t count = ::read(from, buffer.data(), buffer.size());
-        if (count == 0)
-            return 0;
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        for (ssize_t done = 0; done < count;) {
-            const ssize_t written = ::write(to, buffer.data() + done, size_t(count - done));
-            if (written < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            done += written;
-        }
+    if (::stat(path.c_str(), &status) != 0)
+        return fileError(FileOperation::read, errno, path);
+    if (!S_ISREG(status.st_mode))
+        return notRegularFileError(path);
+    input.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!input.valid())
+        return fileError(FileOperation::read, errno, path);
+    if (::fstat(input.get(), &status) != 0)
+        return fileError(FileOperation::read, errno, path);
+    if (!S_ISREG(status.st_mode))
+        return notRegularFileError(path);
+    return Result<void>::success();
+}
+
+constexpr char hiddenCopyLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::string_view hiddenCopyMark = ".copy-";
+constexpr size_t hiddenCopySuffixLength = 6;
+
+// ".<name>.copy-XXXXXX", the name of the file a copy to <name> fills.
+bool isHiddenCopyName(std::string_view name, std::string_view namePrefix)
+{
+    const size_t markLength = hiddenCopyMark.size() + hiddenCopySuffixLength;
+    if (!name.starts_with('.') || name.size() < 1 + namePrefix.size() + markLength)
+        return false;
+    if (name.substr(1, namePrefix.size()) != namePrefix)
+        return false;
+    const std::string_view tail = name.substr(name.size() - markLength);
+    if (!tail.starts_with(hiddenCopyMark))
+        return false;
+    const std::string_view suffix = tail.substr(hiddenCopyMark.size());
+    return suffix.find_first_not_of(hiddenCopyLetters) == std::string_view::npos;
+}
+
+// A new hidden file beside `destination` (".name.copy-XXXXXX") with `mode` less the umask; -1 and errno
+// when none could be made.
+int createHiddenFile(const fs::path& destination, mode_t mode, fs::path& made)
+{
+    static constexpr const char* letters = hiddenCopyLetters;
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof hiddenCopyLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix(hiddenCopySuffixLength, 'X');
+        for (char& c : suffix)
+            c = letters[pick(random)];
+        made = destination.parent_path() / ("." + destination.filename().string() + std::string(hiddenCopyMark) + suffix);
+        const int descriptor = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (descriptor >= 0 || errno != EEXIST)
+            return descriptor;
     }
+    errno = EEXIST;
+    return -1;
 }
 
 // Moves `temporary` to `destination` only when nothing is there yet.
@@ -83,11 +121,12 @@ FileManager& FileManager::defaultManager()
 
 URL FileManager::temporaryDirectory() const
 {
-    const fs::path directory = xdg::cacheHome() / "tarvel" / "tmp";
-    std::error_code error;
-    if (fs::create_directories(directory, error))
-        fs::permissions(directory, fs::perms::owner_all, fs::perm_options::replace, error);
-    return URL::fileURLWithPath(directory.string() + "/");
+    return URL::fileURLWithPath(detail::runTemporaryFolder().string() + "/");
+}
+
+void FileManager::removeTemporaryItemsOfEndedRuns() const
+{
+    GlobalQueue::async([shared = detail::sharedTemporaryFolder()] { detail::removeEndedRunsTemporaryItems(shared); });
 }
 
 bool FileManager::fileExists(const std::string& path) const
@@ -96,41 +135,89 @@ bool FileManager::fileExists(const std::string& path) const
     return ::stat(path.c_str(), &status) == 0;
 }
 
+bool FileManager::isRegularFile(const std::string& path) const
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+namespace {
+
+using Fill = int (*)(int from, int to, off_t size);
+
+int cloneOnly(int from, int to, off_t) { return detail::cloneContents(from, to); }
+
+// Fills a new hidden file beside `to` (of `mode`, less the umask) and renames it to `to`; the hidden file
+// goes again on any failure. Returns 0 or errno.
+int fillThroughHiddenFile(int input, off_t size, const fs::path& to, mode_t mode, Fill fill)
+{
+    struct stat existing;
+    if (::lstat(to.c_str(), &existing) == 0)
+        return EEXIST;
+    fs::path temporary;
+    const int descriptor = createHiddenFile(to, mode, temporary);
+    if (descriptor < 0)
+        return errno;
+    FileDescriptor output(descriptor);
+    // Held until the file has its name: a later launch tells a copy that is under way by it.
+    ::flock(output.get(), LOCK_EX | LOCK_NB);
+    int failure = fill(input, output.get(), size);
+    if (failure == 0)
+        failure = renameWithoutReplacing(temporary, to);
+    if (failure != 0)
+        ::unlink(temporary.c_str());
+    return failure;
+}
+
+} // namespace
+
 Result<void> FileManager::copyItem(const URL& source, const URL& destination) const
 {
     const fs::path from = source.path();
-    const fs::path to = destination.path();
-    FileDescriptor input(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!input.valid())
-        return fileError(FileOperation::read, errno, from);
+    FileDescriptor input;
     struct stat status;
-    if (::fstat(input.get(), &status) != 0)
-        return fileError(FileOperation::read, errno, from);
-    if (!S_ISREG(status.st_mode))
-        return fileError(FileOperation::copy, EISDIR, from);
-    struct stat existing;
-    if (::lstat(to.c_str(), &existing) == 0)
-        return fileError(FileOperation::copy, EEXIST, from);
-
-    std::string pattern = (to.parent_path() / ("." + to.filename().string() + ".copy-XXXXXX")).string();
-    const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (descriptor < 0)
-        return fileError(FileOperation::copy, errno, from);
-    const fs::path temporary(pattern);
-    int failure = 0;
-    {
-        FileDescriptor output(descriptor);
-        failure = copyContents(input.get(), output.get());
-        if (failure == 0 && ::fchmod(output.get(), status.st_mode & 07777) != 0)
-            failure = errno;
-    }
-    if (failure == 0)
-        failure = renameWithoutReplacing(temporary, to);
-    if (failure != 0) {
-        ::unlink(temporary.c_str());
+    if (auto opened = openRegularFile(from, input, status); !opened)
+        return opened;
+    if (int failure = fillThroughHiddenFile(input.get(), status.st_size, destination.path(), 0600, detail::copyContents))
         return fileError(FileOperation::copy, failure, from);
-    }
     return Result<void>::success();
+}
+
+Result<void> FileManager::placeItem(const URL& source, const URL& destination) const
+{
+    const fs::path from = source.path();
+    const fs::path to = destination.path();
+    FileDescriptor input;
+    struct stat status;
+    if (auto opened = openRegularFile(from, input, status); !opened)
+        return opened;
+    // A clone first: the new file shares the bytes yet has a life of its own. Then a hard link, a second
+    // name for the same file, which appears whole at once and never over another. Only across file
+    // systems are the bytes copied.
+    int failure = fillThroughHiddenFile(input.get(), status.st_size, to, 0666, cloneOnly);
+    if (failure != 0 && failure != EEXIST)
+        failure = ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    if (failure != 0 && failure != EEXIST)
+        failure = fillThroughHiddenFile(input.get(), status.st_size, to, 0666, detail::copyContents);
+    if (failure != 0)
+        return fileError(FileOperation::copy, failure, from);
+    return Result<void>::success();
+}
+
+void FileManager::removeAbandonedCopies(const URL& folder, std::string_view namePrefix) const
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder.path(), error)) {
+        const fs::path& path = entry.path();
+        std::error_code ignored;
+        if (!isHiddenCopyName(path.filename().string(), namePrefix) || !entry.is_regular_file(ignored) ||
+            entry.is_symlink(ignored))
+            continue;
+        // The copy holds this lock until the file has its name; one that can be taken has no copy behind it.
+        FileDescriptor hidden(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (hidden.valid() && ::flock(hidden.get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+    }
 }
 
 Result<void> FileManager::removeItem(const URL& url) const
@@ -179,9 +266,10 @@ Result<std::vector<URL>> FileManager::contentsOfDirectory(const URL& url) const
 Result<Data> FileManager::contentsOfFile(const URL& url) const
 {
     const fs::path path = url.path();
-    FileDescriptor input(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!input.valid())
-        return fileError(FileOperation::read, errno, path);
+    FileDescriptor input;
+    struct stat status;
+    if (auto opened = openRegularFile(path, input, status); !opened)
+        return opened.error();
     Data data;
     std::vector<std::uint8_t> buffer(1 << 16);
     for (;;) {

@@ -5,6 +5,7 @@
 #include "kit/foundation/URL.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit {
@@ -16,13 +17,32 @@ class FileManager {
 public:
     static FileManager& defaultManager();
 
-    // A per-user folder under the XDG cache folder (tarvel/tmp), created on first use.
+    // This run's own folder in the per-user folder under the XDG cache folder (tarvel/tmp/run-XXXXXX),
+    // created on first use. The per-user folder is used only while it belongs to the user and nobody else
+    // may write in it; otherwise one console line says so and a fresh private folder serves instead.
     URL temporaryDirectory() const;
+    // Removes, on a background queue, what runs that have ended left in the per-user temporary folder (as
+    // named when called): a pile of old copies must not hold a launch. The folders of running processes,
+    // this one's and those of other instances, stay.
+    void removeTemporaryItemsOfEndedRuns() const;
 
     bool fileExists(const std::string& path) const;
-    // Copies a file. Fails, changing nothing, when the destination already exists; a copy that fails
-    // part way (a full disk) leaves no partial file behind. Folders are not copied.
+    // Whether the path names a regular file (links followed), told without opening it: opening a pipe can
+    // wait for ever and reading a device need never end, so neither is ever opened to be copied or read.
+    bool isRegularFile(const std::string& path) const;
+    // Copies a regular file, in the kernel (a clone where the file system offers one); the copy is the
+    // user's alone (0600) whatever the source's mode. Fails, changing nothing, when the destination already
+    // exists; a copy that fails part way (a full disk) leaves no partial file behind. Anything but a
+    // regular file is refused before it is opened.
     Result<void> copyItem(const URL& source, const URL& destination) const;
+    // Gives a regular file a further name without copying its bytes where both are on one file system: a
+    // clone, else a hard link to the same file. Elsewhere it is copied in the kernel, with the mode of a
+    // new file. Never replaces; the destination appears whole or not at all.
+    Result<void> placeItem(const URL& source, const URL& destination) const;
+    // Removes from the folder the hidden files (".<name>.copy-XXXXXX") that copies and placements of
+    // names beginning with `namePrefix` fill before the rename, left behind when their process ended
+    // first (a crash). A copy under way, in this process or another, keeps its file.
+    void removeAbandonedCopies(const URL& folder, std::string_view namePrefix) const;
     // Removes a file, or a folder with everything in it.
     Result<void> removeItem(const URL& url) const;
     // Creates the folder and any missing parent folders; an existing folder is not an error.
@@ -30,6 +50,7 @@ public:
     // The items of a folder, sorted by name; folders end in a slash.
     Result<std::vector<URL>> contentsOfDirectory(const URL& url) const;
 
+    // A regular file's bytes; anything else is refused before it is opened.
     Result<Data> contentsOfFile(const URL& url) const;
     // Writes atomically: readers see the old file or the new one (see writeFileAtomically).
     Result<void> write(const Data& data, const URL& url) const;

@@ -52,7 +52,12 @@ bool looksLikeMovie(const unsigned char* header, size_t count)
 Result<void> checkMovie(const URL& source)
 {
     const std::string path = source.path();
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A pipe is never opened: that would wait for a writer.
+    const bool plainFile = FileManager::defaultManager().isRegularFile(path);
+    const int descriptor = plainFile ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (!plainFile && FileManager::defaultManager().fileExists(path))
+        return photosError(PhotosErrorCode::invalidResource,
+                           "The file " + quoted(source.lastPathComponent()) + " is not a movie that can be saved.");
     if (descriptor < 0)
         return photosError(PhotosErrorCode::invalidResource,
                            fileError(FileOperation::read, errno, path).localizedDescription);
@@ -142,8 +147,8 @@ std::string assetBaseName(Date date)
     std::tm local{};
     ::localtime_r(&seconds, &local);
     char text[64];
-    std::strftime(text, sizeof text, "Tarvel %Y-%m-%d %H.%M.%S", &local);
-    return text;
+    std::strftime(text, sizeof text, "%Y-%m-%d %H.%M.%S", &local);
+    return assetNamePrefix + std::string(text);
 }
 
 Result<URL> saveVideo(const URL& source, Date date)
@@ -151,7 +156,7 @@ Result<URL> saveVideo(const URL& source, Date date)
     if (auto checked = checkMovie(source); !checked)
         return checked.error();
     return placeUnderFreeName(assetBaseName(date), movieExtension(source), [&](const URL& destination) {
-        return FileManager::defaultManager().copyItem(source, destination);
+        return FileManager::defaultManager().placeItem(source, destination);
     });
 }
 
@@ -169,10 +174,15 @@ Result<URL> saveImage(const Image& image, Date date)
     if (auto written = files.write(encoded.value(), staged); !written)
         return placementError(written.error(), assetBaseName(date) + "." + extension);
     auto saved = placeUnderFreeName(assetBaseName(date), extension, [&](const URL& destination) {
-        return files.copyItem(staged, destination);
+        return files.placeItem(staged, destination);
     });
     (void)files.removeItem(staged);
     return saved;
+}
+
+void removeLeftoversOfInterruptedSaves(const URL& libraryFolder)
+{
+    FileManager::defaultManager().removeAbandonedCopies(libraryFolder, assetNamePrefix);
 }
 
 } // namespace kit::photos

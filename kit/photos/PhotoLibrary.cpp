@@ -88,6 +88,11 @@ void PhotoLibrary::performChanges(std::function<void()> changes, ChangeCompletio
     });
 }
 
+void PhotoLibrary::removeLeftoversOfInterruptedSaves()
+{
+    GlobalQueue::async([folder = libraryFolder()] { photos::removeLeftoversOfInterruptedSaves(folder); });
+}
+
 URL PhotoLibrary::libraryFolder()
 {
     return URL::fileURLWithPath((xdg::picturesDirectory() / "Tarvel").string() + "/");

@@ -35,6 +35,9 @@ public:
 
     // <pictures>/Tarvel/, read from the environment each time.
     static URL libraryFolder();
+    // Removes, on a background queue, what saves cut short by a crash left in the library folder (hidden
+    // files of its own names only, and none of a save under way); a launch calls it.
+    static void removeLeftoversOfInterruptedSaves();
 
 private:
     PhotoLibrary() = default;

@@ -27,7 +27,7 @@ std::vector<PasteboardItem> pasteboardItems(const std::vector<ActivityItem>& act
     for (const auto& activityItem : activityItems) {
         if (const auto* url = std::get_if<URL>(&activityItem)) {
             PasteboardItem item = PasteboardItem::url(*url);
-            item.representations.emplace_back(ContentType::plainText().identifier(), url->absoluteString());
+            item.representations.emplace_back(ContentType::plainText().identifier(), ProvidedItem(url->absoluteString()));
             items.push_back(std::move(item));
         } else if (const auto& text = std::get<std::string>(activityItem); !text.empty()) {
             items.push_back(PasteboardItem::string(text));

@@ -18,14 +18,24 @@ DesktopPasteboard::~DesktopPasteboard() = default;
 void DesktopPasteboard::clipboardChanged()
 {
     ++changeCount_;
+    *liveChangeCount_ = changeCount_;
     snapshot_.reset();
 }
 
+// Only the formats (and the URLs, which name the items) are read here: the clipboard watch asks every
+// tick, and each fetch of content is a round trip to the application that holds it. Content is fetched
+// when it is read, and only while the clipboard still holds what was listed.
 const std::vector<PasteboardItem>& DesktopPasteboard::items() const
 {
     if (!snapshot_) {
         const QMimeData* mimeData = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-        snapshot_ = mimeData ? detail::itemsFromMimeData(*mimeData) : std::vector<PasteboardItem>();
+        auto fetch = [live = liveChangeCount_, listed = changeCount_](const QString& format) -> Result<Data> {
+            const QMimeData* now = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+            if (*live != listed || !now)
+                return cannotLoadRepresentationError(format.toStdString());
+            return detail::dataOfFormat(*now, format);
+        };
+        snapshot_ = mimeData ? detail::offeredItemsFromMimeData(*mimeData, fetch) : std::vector<PasteboardItem>();
     }
     return *snapshot_;
 }

@@ -1,16 +1,10 @@
 #include "kit/services/ItemProvider.h"
 
-#include "kit/foundation/FileError.h"
 #include "kit/foundation/FileManager.h"
 #include "kit/foundation/GlobalQueue.h"
 #include "kit/foundation/UUID.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kit {
 
@@ -42,28 +36,11 @@ Result<Data> dataOf(const Representation& representation)
     return encodedObject(std::get<ProvidedItem>(representation.source), representation.type);
 }
 
-// Fails unless the file can be opened for reading and is a plain file.
-Result<void> checkReadable(const std::filesystem::path& path)
-{
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return fileError(FileOperation::read, errno, path);
-    struct stat status;
-    const bool plain = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-    ::close(descriptor);
-    if (!plain)
-        return fileError(FileOperation::read, EISDIR, path);
-    return Result<void>::success();
-}
-
-// A hard link where the file system allows, so that a large movie is not copied twice; else a copy.
+// A clone or a hard link where the file system allows, so that a large movie is not copied twice; else a
+// copy. Anything but a regular file is refused before it is opened.
 Result<void> placeFile(const URL& source, const URL& destination)
 {
-    if (auto readable = checkReadable(source.path()); !readable)
-        return readable.error();
-    if (::link(source.path().c_str(), destination.path().c_str()) == 0)
-        return Result<void>::success();
-    return FileManager::defaultManager().copyItem(source, destination);
+    return FileManager::defaultManager().placeItem(source, destination);
 }
 
 std::string fileNameFor(const Representation& representation, const std::optional<std::string>& suggestedName)
@@ -228,6 +205,11 @@ void ItemProvider::registerItem(const ContentType& type, ProvidedItem item)
     representations_.push_back({type, std::move(item)});
 }
 
+void ItemProvider::registerPromisedData(const ContentType& type, DataLoader fetch)
+{
+    representations_.push_back({type, PromisedData{std::move(fetch)}});
+}
+
 void ItemProvider::registerObject(Image image)
 {
     representations_.push_back({ContentType::png(), ProvidedItem(std::move(image))});
@@ -266,6 +248,20 @@ const ItemProvider::Representation* ItemProvider::representationConformingTo(std
     return found == representations_.end() ? nullptr : &*found;
 }
 
+Result<ItemProvider::Representation> ItemProvider::representationForLoad(std::string_view identifier) const
+{
+    const Representation* found = representationConformingTo(identifier);
+    if (!found)
+        return cannotLoadRepresentationError(identifier);
+    const auto* promised = std::get_if<PromisedData>(&found->source);
+    if (!promised)
+        return *found;
+    auto data = promised->fetch();
+    if (!data)
+        return data.error();
+    return Representation{found->type, ProvidedItem(std::move(data).value())};
+}
+
 template <class T>
 bool ItemProvider::canLoadObject() const
 {
@@ -275,15 +271,12 @@ bool ItemProvider::canLoadObject() const
 template <class T>
 void ItemProvider::loadObject(std::function<void(Result<T>)> completion) const
 {
-    const Representation* found = representationConformingTo(ObjectTraits<T>::typeIdentifier);
-    if (!found) {
-        GlobalQueue::async([completion = std::move(completion)] {
-            completion(cannotLoadRepresentationError(ObjectTraits<T>::typeIdentifier));
-        });
-        return;
-    }
-    GlobalQueue::async([representation = *found, completion = std::move(completion)] {
-        completion(ObjectTraits<T>::load(representation));
+    GlobalQueue::async([representation = representationForLoad(ObjectTraits<T>::typeIdentifier),
+                        completion = std::move(completion)] {
+        if (!representation)
+            completion(representation.error());
+        else
+            completion(ObjectTraits<T>::load(representation.value()));
     });
 }
 
@@ -297,39 +290,33 @@ template void ItemProvider::loadObject<URL>(std::function<void(Result<URL>)>) co
 void ItemProvider::loadDataRepresentation(std::string typeIdentifier,
                                           std::function<void(Result<Data>)> completion) const
 {
-    const Representation* found = representationConformingTo(typeIdentifier);
-    std::optional<Representation> representation = found ? std::optional(*found) : std::nullopt;
-    GlobalQueue::async([representation, typeIdentifier, completion = std::move(completion)] {
+    GlobalQueue::async([representation = representationForLoad(typeIdentifier), completion = std::move(completion)] {
         if (!representation)
-            completion(cannotLoadRepresentationError(typeIdentifier));
+            completion(representation.error());
         else
-            completion(dataOf(*representation));
+            completion(dataOf(representation.value()));
     });
 }
 
 void ItemProvider::loadFileRepresentation(std::string typeIdentifier,
                                           std::function<void(Result<URL>)> completion) const
 {
-    const Representation* found = representationConformingTo(typeIdentifier);
-    std::optional<Representation> representation = found ? std::optional(*found) : std::nullopt;
-    GlobalQueue::async([representation, typeIdentifier, name = suggestedName_, completion = std::move(completion)] {
+    GlobalQueue::async([representation = representationForLoad(typeIdentifier), name = suggestedName_,
+                        completion = std::move(completion)] {
         if (!representation)
-            completion(cannotLoadRepresentationError(typeIdentifier));
+            completion(representation.error());
         else
-            withTemporaryFile(*representation, name, completion);
+            withTemporaryFile(representation.value(), name, completion);
     });
 }
 
 void ItemProvider::loadItem(std::string typeIdentifier, std::function<void(Result<ProvidedItem>)> completion) const
 {
-    const Representation* found = representationConformingTo(typeIdentifier);
-    std::optional<Representation> representation = found ? std::optional(*found) : std::nullopt;
-    GlobalQueue::async([representation, typeIdentifier, completion = std::move(completion)] {
-        if (!representation) {
-            completion(cannotLoadRepresentationError(typeIdentifier));
-            return;
-        }
-        completion(itemOf(*representation));
+    GlobalQueue::async([representation = representationForLoad(typeIdentifier), completion = std::move(completion)] {
+        if (!representation)
+            completion(representation.error());
+        else
+            completion(itemOf(representation.value()));
     });
 }
 

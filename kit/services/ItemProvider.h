@@ -21,8 +21,8 @@ using ProvidedItem = std::variant<Data, std::string, URL, Image>;
 
 // Offers one dragged, copied or picked item in the representations it was registered with (a movie
 // file, an image, a URL, text), each under a type identifier, highest fidelity first. Nothing is read
-// until asked for: every load runs on a background thread and calls its completion there exactly once,
-// as the platform does; whoever touches a screen from it hops to the main queue. A provider may be
+// until asked for: every load runs on a background thread (promised data is fetched first, on the thread
+// that asks) and calls its completion there exactly once, as the platform does; whoever touches a screen from it hops to the main queue. A provider may be
 // dropped while a load runs. Register representations before handing the provider out.
 class ItemProvider {
 public:
@@ -43,6 +43,10 @@ public:
     void registerFileURL(const URL& fileURL);
     // An item under a type of the caller's choosing (a pasteboard's representation).
     void registerItem(const ContentType& type, ProvidedItem item);
+    // Bytes that are fetched when a load asks for them, on the thread that asks and before the load goes
+    // to the background: content that only that thread may fetch (the desktop clipboard's, on the main
+    // thread). Asking about types never fetches them.
+    void registerPromisedData(const ContentType& type, DataLoader fetch);
     // An image registers as PNG, text as plain text, a URL as a file URL or a URL.
     void registerObject(Image image);
     void registerObject(std::string text);
@@ -67,13 +71,18 @@ public:
     // The representation as registered: the object, the file's URL for a file, else the data.
     void loadItem(std::string typeIdentifier, std::function<void(Result<ProvidedItem>)> completion) const;
 
+    struct PromisedData {
+        DataLoader fetch;
+    };
     struct Representation {
         ContentType type;
-        std::variant<DataLoader, URL, ProvidedItem> source;
+        std::variant<DataLoader, URL, ProvidedItem, PromisedData> source;
     };
 
 private:
     const Representation* representationConformingTo(std::string_view identifier) const;
+    // The representation a load of that type works on, a promised one fetched now.
+    Result<Representation> representationForLoad(std::string_view identifier) const;
 
     std::vector<Representation> representations_;
     std::optional<std::string> suggestedName_;

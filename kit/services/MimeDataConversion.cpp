@@ -28,32 +28,49 @@ void addURLItems(const QMimeData& mimeData, std::vector<PasteboardItem>& items)
     }
 }
 
-// The first image format kit knows, as its bytes; else Qt's own picture, written as PNG.
-void addImageItem(const QMimeData& mimeData, std::vector<PasteboardItem>& items)
+constexpr const char* qtImageFormat = "application/x-qt-image";
+constexpr const char* textFormat = "text/plain";
+
+// A representation the data offers, by its format.
+struct Offer {
+    ContentType type;
+    QString format;
+};
+
+// Beside the URLs, in this order: the first image format kit knows (else Qt's own picture, as PNG),
+// every movie format, and the text unless URLs came with it. Read from the list of formats alone.
+std::vector<Offer> contentOffers(const QMimeData& mimeData)
 {
-    for (const QString& format : mimeData.formats()) {
-        auto type = ContentType::fromMIMEType(format.toStdString());
+    std::vector<Offer> offers;
+    const QStringList formats = mimeData.formats();
+    auto typeOf = [](const QString& format) { return ContentType::fromMIMEType(format.toStdString()); };
+    for (const QString& format : formats) {
+        auto type = typeOf(format);
         if (type && type->conformsTo(ContentType::image())) {
-            items.push_back({{{type->identifier(), toData(mimeData.data(format))}}});
-            return;
+            offers.push_back({*type, format});
+            break;
         }
     }
-    if (!mimeData.hasImage())
-        return;
+    if (offers.empty() && formats.contains(QLatin1String(qtImageFormat)))
+        offers.push_back({ContentType::png(), QLatin1String(qtImageFormat)});
+    for (const QString& format : formats) {
+        auto type = typeOf(format);
+        if (type && type->conformsTo(ContentType::movie()))
+            offers.push_back({*type, format});
+    }
+    if (mimeData.hasText() && !mimeData.hasUrls())
+        offers.push_back({ContentType::plainText(), QLatin1String(textFormat)});
+    return offers;
+}
+
+Result<Data> pngOfQtImage(const QMimeData& mimeData)
+{
     QImage picture = qvariant_cast<QImage>(mimeData.imageData());
     QByteArray png;
     QBuffer buffer(&png);
-    if (!picture.isNull() && buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"))
-        items.push_back({{{ContentType::png().identifier(), toData(png)}}});
-}
-
-void addMovieItems(const QMimeData& mimeData, std::vector<PasteboardItem>& items)
-{
-    for (const QString& format : mimeData.formats()) {
-        auto type = ContentType::fromMIMEType(format.toStdString());
-        if (type && type->conformsTo(ContentType::movie()))
-            items.push_back({{{type->identifier(), toData(mimeData.data(format))}}});
-    }
+    if (picture.isNull() || !buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
+        return cannotLoadRepresentationError(ContentType::png().identifier());
+    return toData(png);
 }
 
 QUrl toQt(const URL& url)
@@ -69,8 +86,12 @@ struct Collected {
     std::optional<Image> image;
 };
 
-void collect(const std::string& identifier, const ProvidedItem& value, Collected& collected, QMimeData& mimeData)
+void collect(const std::string& identifier, const PasteboardValue& content, Collected& collected, QMimeData& mimeData)
 {
+    auto read = content.read();
+    if (!read)
+        return;
+    const ProvidedItem& value = read.value();
     ContentType type(identifier);
     if (const auto* url = std::get_if<URL>(&value)) {
         collected.urls.push_back(toQt(*url));
@@ -89,14 +110,38 @@ void collect(const std::string& identifier, const ProvidedItem& value, Collected
 
 } // namespace
 
+Result<Data> dataOfFormat(const QMimeData& mimeData, const QString& format)
+{
+    if (format == QLatin1String(qtImageFormat))
+        return pngOfQtImage(mimeData);
+    if (format == QLatin1String(textFormat))
+        return toData(mimeData.text().toUtf8());
+    return toData(mimeData.data(format));
+}
+
 std::vector<PasteboardItem> itemsFromMimeData(const QMimeData& mimeData)
 {
     std::vector<PasteboardItem> items;
     addURLItems(mimeData, items);
-    addImageItem(mimeData, items);
-    addMovieItems(mimeData, items);
-    if (mimeData.hasText() && !mimeData.hasUrls())
-        items.push_back(PasteboardItem::string(mimeData.text().toStdString()));
+    for (const Offer& offer : contentOffers(mimeData)) {
+        if (offer.type == ContentType::plainText()) {
+            items.push_back(PasteboardItem::string(mimeData.text().toStdString()));
+            continue;
+        }
+        if (auto data = dataOfFormat(mimeData, offer.format))
+            items.push_back({{{offer.type.identifier(), ProvidedItem(std::move(data).value())}}});
+    }
+    return items;
+}
+
+std::vector<PasteboardItem> offeredItemsFromMimeData(const QMimeData& mimeData, FormatFetch fetch)
+{
+    std::vector<PasteboardItem> items;
+    addURLItems(mimeData, items);
+    for (const Offer& offer : contentOffers(mimeData)) {
+        auto promise = PasteboardValue::promised([fetch, format = offer.format] { return fetch(format); });
+        items.push_back({{{offer.type.identifier(), std::move(promise)}}});
+    }
     return items;
 }
 

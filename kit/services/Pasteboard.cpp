@@ -14,45 +14,56 @@ std::shared_ptr<Pasteboard>& generalPasteboard()
     return pasteboard;
 }
 
-std::optional<std::string> stringOf(const PasteboardItem& item)
+// The content of each representation that conforms to `type`, in order, read only when reached; the
+// first that `convert` accepts wins.
+template <class T, class Convert>
+std::optional<T> firstOf(const PasteboardItem& item, const ContentType& type, Convert convert)
 {
     for (const auto& [identifier, value] : item.representations) {
-        if (!ContentType(identifier).conformsTo(ContentType::plainText()))
+        if (!ContentType(identifier).conformsTo(type))
             continue;
-        if (const auto* text = std::get_if<std::string>(&value))
-            return *text;
-        if (const auto* data = std::get_if<Data>(&value))
-            return stringFromData(*data);
+        auto content = value.read();
+        if (!content)
+            continue;
+        if (std::optional<T> converted = convert(content.value()))
+            return converted;
     }
     return std::nullopt;
 }
 
+std::optional<std::string> stringOf(const PasteboardItem& item)
+{
+    return firstOf<std::string>(item, ContentType::plainText(), [](const ProvidedItem& value) -> std::optional<std::string> {
+        if (const auto* text = std::get_if<std::string>(&value))
+            return *text;
+        if (const auto* data = std::get_if<Data>(&value))
+            return stringFromData(*data);
+        return std::nullopt;
+    });
+}
+
 std::optional<Image> imageOf(const PasteboardItem& item)
 {
-    for (const auto& [identifier, value] : item.representations) {
-        if (!ContentType(identifier).conformsTo(ContentType::image()))
-            continue;
+    return firstOf<Image>(item, ContentType::image(), [](const ProvidedItem& value) -> std::optional<Image> {
         if (const auto* image = std::get_if<Image>(&value))
             return *image;
         if (const auto* data = std::get_if<Data>(&value)) {
             if (auto decoded = Image::fromData(*data))
                 return decoded.value();
         }
-    }
-    return std::nullopt;
+        return std::nullopt;
+    });
 }
 
 std::optional<URL> urlOf(const PasteboardItem& item)
 {
-    for (const auto& [identifier, value] : item.representations) {
-        if (!ContentType(identifier).conformsTo(ContentType::url()))
-            continue;
+    return firstOf<URL>(item, ContentType::url(), [](const ProvidedItem& value) -> std::optional<URL> {
         if (const auto* url = std::get_if<URL>(&value))
             return *url;
         if (const auto* text = std::get_if<std::string>(&value))
             return URL::string(*text);
-    }
-    return std::nullopt;
+        return std::nullopt;
+    });
 }
 
 template <class T, class Reader>
@@ -67,6 +78,30 @@ std::vector<T> collect(const std::vector<PasteboardItem>& items, Reader read)
 }
 
 } // namespace
+
+PasteboardValue PasteboardValue::promised(Fetch fetch)
+{
+    KIT_ASSERT(fetch != nullptr, "a promise needs a fetch");
+    PasteboardValue value;
+    // Shared by the copies of the item, so that the owner is asked once.
+    auto fetched = std::make_shared<std::optional<Result<Data>>>();
+    value.fetch_ = [fetch = std::move(fetch), fetched]() -> Result<Data> {
+        if (!*fetched)
+            *fetched = fetch();
+        return **fetched;
+    };
+    return value;
+}
+
+Result<ProvidedItem> PasteboardValue::read() const
+{
+    if (held_)
+        return *held_;
+    auto data = fetch_();
+    if (!data)
+        return data.error();
+    return ProvidedItem(std::move(data).value());
+}
 
 PasteboardItem PasteboardItem::string(std::string text)
 {
@@ -159,11 +194,15 @@ std::vector<std::shared_ptr<ItemProvider>> itemProviders(const std::vector<Paste
     for (const auto& item : items) {
         auto provider = std::make_shared<ItemProvider>();
         for (const auto& [identifier, value] : item.representations) {
-            const auto* url = std::get_if<URL>(&value);
+            if (const auto* promise = value.promise()) {
+                provider->registerPromisedData(ContentType(identifier), *promise);
+                continue;
+            }
+            const auto* url = std::get_if<URL>(value.held());
             if (url && url->isFileURL())
                 provider->registerFileURL(*url);
             else
-                provider->registerItem(ContentType(identifier), value);
+                provider->registerItem(ContentType(identifier), *value.held());
         }
         providers.push_back(std::move(provider));
     }

@@ -4,6 +4,7 @@
 #include "kit/graphics/Image.h"
 #include "kit/services/ItemProvider.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,9 +13,32 @@
 
 namespace kit {
 
+// A representation's content: held, or promised by whoever put it on the pasteboard and fetched only when
+// it is read (the desktop's clipboard, where every fetch is a round trip to another application). Asking
+// which types an item offers never reads it. A fetched promise is kept. Main thread only.
+class PasteboardValue {
+public:
+    using Fetch = std::function<Result<Data>()>;
+
+    PasteboardValue(ProvidedItem item) : held_(std::move(item)) {}
+    static PasteboardValue promised(Fetch fetch);
+
+    // What is held; none for a promise.
+    const ProvidedItem* held() const { return held_ ? &*held_ : nullptr; }
+    const Fetch* promise() const { return fetch_ ? &fetch_ : nullptr; }
+    // The content: what is held, or the promised bytes, fetched now (once).
+    Result<ProvidedItem> read() const;
+
+private:
+    PasteboardValue() = default;
+
+    std::optional<ProvidedItem> held_;
+    Fetch fetch_;
+};
+
 // One item on a pasteboard: its representations under their type identifiers, highest fidelity first.
 struct PasteboardItem {
-    std::vector<std::pair<std::string, ProvidedItem>> representations;
+    std::vector<std::pair<std::string, PasteboardValue>> representations;
 
     static PasteboardItem string(std::string text);
     static PasteboardItem image(Image image);
@@ -55,7 +79,7 @@ public:
     bool hasURLs() const;
 
     // One provider per item. A file URL also offers the file itself under its type, so a copied movie
-    // file counts as a movie.
+    // file counts as a movie. Promised content is fetched when a load asks for it, not before.
     std::vector<std::shared_ptr<ItemProvider>> itemProviders() const;
 
 private:

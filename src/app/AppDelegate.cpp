@@ -1,6 +1,8 @@
 #include "src/app/AppDelegate.h"
 
+#include "kit/foundation/FileManager.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/photos/PhotoLibrary.h"
 #include "src/app/StandAloneScreens.h"
 #include "src/scorecard/ScorecardLists.h"
 #include "src/settings/StoredAppearance.h"
@@ -20,7 +22,16 @@ kit::PropertyList::Array propertyListArray(const ScorecardList& list)
 bool AppDelegate::didFinishLaunching(kit::Application&, const kit::LaunchOptions&)
 {
     registerDefaults();
+    removeLeftoversOfEndedRuns();
     return true;
+}
+
+// Nothing else ever removes the copies that picks and exports leave in the temporary folder, nor what a
+// crash in the middle of a save leaves in the library. Both go off the main thread.
+void AppDelegate::removeLeftoversOfEndedRuns()
+{
+    kit::FileManager::defaultManager().removeTemporaryItemsOfEndedRuns();
+    kit::PhotoLibrary::removeLeftoversOfInterruptedSaves();
 }
 
 kit::SceneConfiguration AppDelegate::configurationForConnecting(kit::Application&, kit::SceneSession& session,

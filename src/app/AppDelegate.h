@@ -9,7 +9,7 @@
 namespace tarvel {
 
 // The application delegate: at launch it makes sure the store holds every value later screens read
-// without checking. It holds no state.
+// without checking, and clears away what earlier runs left behind. It holds no state.
 class AppDelegate : public kit::ApplicationDelegate {
 public:
     bool didFinishLaunching(kit::Application& application, const kit::LaunchOptions& options) override;
@@ -21,6 +21,7 @@ public:
 
 private:
     void registerDefaults();
+    void removeLeftoversOfEndedRuns();
     // Each writes the value only when the store has nothing under the key; a value of any type stays.
     void registerDefault(const std::string& key, bool value);
     void registerDefault(const std::string& key, std::int64_t value);

@@ -2,6 +2,8 @@
 
 #include "kit/foundation/Console.h"
 #include "kit/foundation/FileManager.h"
+#include "kit/foundation/GlobalQueue.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UUID.h"
 #include "kit/media/Asset.h"
 
@@ -73,8 +75,19 @@ bool isPlayableMovie(const kit::URL& file)
     return isPlayable(*kit::URLAsset::make(file));
 }
 
+bool refusesNonRegularFile(const kit::URL& file)
+{
+    auto& files = kit::FileManager::defaultManager();
+    if (!files.fileExists(file.path()) || files.isRegularFile(file.path()))
+        return false; // a missing file fails as the copy's own error
+    kit::console::print("The file “" + file.path() + "” was not copied because it is not a regular file.");
+    return true;
+}
+
 std::optional<kit::URL> copyMovie(const kit::URL& source, std::string_view extension)
 {
+    if (refusesNonRegularFile(source))
+        return std::nullopt;
     kit::URL copy = temporaryCopyURL(extension);
     if (!kit::FileManager::defaultManager().copyItem(source, copy))
         return std::nullopt;
@@ -87,6 +100,15 @@ std::optional<kit::URL> writeMovie(const kit::Data& data, std::string_view exten
     if (!kit::FileManager::defaultManager().write(data, copy))
         return std::nullopt;
     return keptWhenPlayable(copy);
+}
+
+void copyMovieInBackground(const kit::URL& source, std::string extension,
+                           std::function<void(std::optional<kit::URL> copy)> completion)
+{
+    kit::GlobalQueue::async([source, extension = std::move(extension), completion = std::move(completion)] {
+        auto copy = copyMovie(source, extension);
+        kit::MainQueue::async([completion, copy = std::move(copy)] { completion(copy); });
+    });
 }
 
 } // namespace tarvel

@@ -3,6 +3,7 @@
 #include "kit/foundation/Data.h"
 #include "kit/foundation/URL.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,9 +26,19 @@ kit::URL temporaryCopyURL(std::string_view extension);
 // Whether the file opens as a movie with a video track of some length.
 bool isPlayableMovie(const kit::URL& file);
 
+// True, with one console line, when the file is there but is no regular file (a folder, a device, a
+// pipe): told without opening it, since a pipe would hold a copy for ever and a device never end it.
+bool refusesNonRegularFile(const kit::URL& file);
+
 // Copies the file (or writes the data) to a new `temporaryCopyURL`; the copy's URL when the copy is
-// whole and plays. A copy cut short leaves no file, and one that is not a movie is removed again.
+// whole and plays. A copy cut short leaves no file, and one that is not a movie is removed again. A file
+// is copied file to file, never through memory. These block for the length of the copy.
 std::optional<kit::URL> copyMovie(const kit::URL& source, std::string_view extension);
 std::optional<kit::URL> writeMovie(const kit::Data& data, std::string_view extension);
+
+// `copyMovie` on a background queue, so that the window keeps answering through a copy of gigabytes;
+// `completion` gets its outcome on the main queue.
+void copyMovieInBackground(const kit::URL& source, std::string extension,
+                           std::function<void(std::optional<kit::URL> copy)> completion);
 
 } // namespace tarvel

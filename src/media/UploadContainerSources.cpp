@@ -87,6 +87,13 @@ void UploadContainerView::deliver(const Result& result)
         onResult(result);
 }
 
+void UploadContainerView::deliverVideo(const std::weak_ptr<UploadContainerView>& weakPanel, std::optional<kit::URL> copy)
+{
+    auto panel = weakPanel.lock();
+    if (panel && copy)
+        panel->deliver(Result::video(std::move(*copy)));
+}
+
 std::weak_ptr<UploadContainerView> UploadContainerView::weakSelf()
 {
     return std::static_pointer_cast<UploadContainerView>(sharedView());
@@ -165,24 +172,29 @@ void UploadContainerView::openFiles()
     presentPicker(picker);
 }
 
+// A picture is delivered at once; a movie's copy is made in the background and delivered when it is done.
 void UploadContainerView::documentPickerDidPickDocumentsAt(kit::DocumentPickerViewController&,
                                                            const std::vector<kit::URL>& urls)
 {
     if (urls.empty())
         return;
     const kit::URL& file = urls.front();
+    if (refusesNonRegularFile(file))
+        return;
     bool accessGranted = kit::startAccessingSecurityScopedResource(file);
-    std::optional<Result> result;
     if (imagesCount()) {
-        if (auto image = kit::Image::fromFile(file.path()))
-            result = Result::image(image.value());
+        if (auto image = kit::Image::fromFile(file.path())) {
+            if (accessGranted)
+                kit::stopAccessingSecurityScopedResource(file);
+            deliver(Result::image(image.value()));
+            return;
+        }
     }
-    if (!result)
-        result = videoResult(copyMovie(file, pickedFileExtension(file)));
-    if (accessGranted)
-        kit::stopAccessingSecurityScopedResource(file);
-    if (result)
-        deliver(*result);
+    copyMovieInBackground(file, pickedFileExtension(file), [weakPanel = weakSelf(), file, accessGranted](auto copy) {
+        if (accessGranted)
+            kit::stopAccessingSecurityScopedResource(file);
+        deliverVideo(weakPanel, std::move(copy));
+    });
 }
 
 // Camera
@@ -210,8 +222,8 @@ void UploadContainerView::imagePickerControllerDidFinishPickingMediaWithInfo(kit
     }
     if (!info.mediaURL)
         return;
-    if (auto copy = copyMovie(*info.mediaURL, libraryCopyExtension))
-        deliver(Result::video(*copy));
+    copyMovieInBackground(*info.mediaURL, std::string(libraryCopyExtension),
+                          [weakPanel = weakSelf()](auto copy) { deliverVideo(weakPanel, std::move(copy)); });
 }
 
 void UploadContainerView::imagePickerControllerDidCancel(kit::ImagePickerController& picker) { picker.dismiss(true); }
@@ -234,12 +246,29 @@ void UploadContainerView::openClipboard()
         }
         if (!provider->hasItemConformingToTypeIdentifier(kit::ContentType::movie().identifier()))
             continue;
-        provider->loadDataRepresentation(kit::ContentType::movie().identifier(),
-                                         whileExists([](UploadContainerView&, const kit::Data& data) {
-                                             return videoResult(writeMovie(data, libraryCopyExtension));
-                                         }));
+        loadClipboardMovie(*provider);
         return;
     }
+}
+
+// A copied movie file is copied file to file, never read into memory; only movie data that is itself on
+// the clipboard is written out.
+void UploadContainerView::loadClipboardMovie(const kit::ItemProvider& provider)
+{
+    if (provider.hasItemConformingToTypeIdentifier(kit::ContentType::fileURL().identifier())) {
+        provider.loadItem(kit::ContentType::fileURL().identifier(),
+                          whileExists([](UploadContainerView&, const kit::ProvidedItem& item) -> std::optional<Result> {
+                              const kit::URL* url = std::get_if<kit::URL>(&item);
+                              if (!url || !url->isFileURL())
+                                  return std::nullopt;
+                              return videoResult(copyMovie(*url, libraryCopyExtension));
+                          }));
+        return;
+    }
+    provider.loadDataRepresentation(kit::ContentType::movie().identifier(),
+                                    whileExists([](UploadContainerView&, const kit::Data& data) {
+                                        return videoResult(writeMovie(data, libraryCopyExtension));
+                                    }));
 }
 
 // Drag and drop

@@ -128,6 +128,8 @@ private:
     // UploadContainerSources.cpp
     bool imagesCount() const { return kind != Kind::video; }
     void deliver(const Result& result);
+    // On the main queue, when a background copy is done: delivered while the panel exists.
+    static void deliverVideo(const std::weak_ptr<UploadContainerView>& weakPanel, std::optional<kit::URL> copy);
     std::weak_ptr<UploadContainerView> weakSelf();
     template <class Make>
     auto whileExists(Make make);
@@ -135,6 +137,7 @@ private:
     void loadImage(const kit::ItemProvider& provider);
     void loadDroppedMovie(const kit::ItemProvider& provider);
     void loadDroppedFileURL(const kit::ItemProvider& provider);
+    void loadClipboardMovie(const kit::ItemProvider& provider);
 };
 
 } // namespace tarvel

@@ -1,13 +1,19 @@
 #include "TemporaryFolder.h"
+#include "VirtualTimeFixture.h"
 
+#include "kit/foundation/Console.h"
 #include "kit/foundation/FileManager.h"
+#include "kit/foundation/GlobalQueue.h"
 #include "kit/foundation/UUID.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kit {
 namespace {
@@ -32,19 +38,173 @@ protected:
     FileManager& files = FileManager::defaultManager();
 };
 
-TEST_F(FileManagerTest, TemporaryDirectoryIsAPrivateFolderInTheCacheHome)
+void awaitBackgroundWork()
+{
+    testing::Watchdog watchdog(20);
+    while (!GlobalQueue::isIdle())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+mode_t modeOf(const fs::path& path)
+{
+    struct stat status;
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+TEST_F(FileManagerTest, TemporaryDirectoryIsAPrivateFolderOfThisRunInTheCacheHome)
 {
     testing::ScopedEnvironment cache("XDG_CACHE_HOME", folder.path().string());
     auto directory = files.temporaryDirectory();
-    EXPECT_EQ(directory.path(), (folder.path() / "tarvel" / "tmp").string());
-    struct stat status;
-    ASSERT_EQ(::stat(directory.path().c_str(), &status), 0);
-    EXPECT_TRUE(S_ISDIR(status.st_mode));
-    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    const fs::path shared = folder.path() / "tarvel" / "tmp";
+    EXPECT_EQ(fs::path(directory.path()).parent_path(), shared);
+    EXPECT_TRUE(fs::path(directory.path()).filename().string().starts_with("run-"));
+    EXPECT_EQ(files.temporaryDirectory().path(), directory.path()) << "one folder for the whole run";
+    EXPECT_TRUE(fs::is_directory(directory.path()));
+    EXPECT_EQ(modeOf(directory.path()), 0700u);
+    EXPECT_EQ(modeOf(shared), 0700u);
 
     auto movie = directory.appendingPathComponent(UUID().uuidString() + ".mov");
     ASSERT_TRUE(files.write(dataFromString("movie"), movie).ok());
     EXPECT_TRUE(files.fileExists(movie.path()));
+}
+
+TEST_F(FileManagerTest, ATemporaryFolderOthersCouldWriteInIsRefusedForAFreshPrivateOne)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+    };
+    std::vector<Case> cases{
+        {"writable by everyone", [](const fs::path& p) { fs::permissions(p, fs::perms::all); }},
+        {"writable by the group", [](const fs::path& p) { fs::permissions(p, fs::perms::owner_all | fs::perms::group_all); }},
+        {"a link to another folder", [](const fs::path& p) {
+             fs::create_directories(p.parent_path() / "elsewhere");
+             fs::permissions(p.parent_path() / "elsewhere", fs::perms::owner_all);
+             fs::create_directory_symlink(p.parent_path() / "elsewhere", p);
+         }},
+    };
+    if (::geteuid() == 0)
+        cases.push_back({"owned by another user", [](const fs::path& p) { ASSERT_EQ(::chown(p.c_str(), 4242, 4242), 0); }});
+    for (const auto& c : cases) {
+        testing::TemporaryFolder cacheHome;
+        testing::ScopedEnvironment cache("XDG_CACHE_HOME", cacheHome.path().string());
+        const fs::path shared = cacheHome.path() / "tarvel" / "tmp";
+        fs::create_directories(shared.parent_path());
+        if (std::string(c.what) != "a link to another folder")
+            fs::create_directory(shared);
+        c.spoil(shared);
+        testing::writeFile(fs::path(shared) / "planted.mov", "someone else's");
+        console::Capture console;
+
+        const fs::path directory = files.temporaryDirectory().path();
+        EXPECT_FALSE(directory.string().starts_with(cacheHome.path().string())) << c.what;
+        EXPECT_TRUE(fs::is_directory(directory)) << c.what;
+        EXPECT_EQ(modeOf(directory), 0700u) << c.what;
+        EXPECT_TRUE(fs::is_empty(directory)) << c.what;
+        ASSERT_EQ(console.lines().size(), 1u) << c.what;
+        EXPECT_NE(console.lines().front().find(shared.string() + " is not used because it is not private"), std::string::npos);
+
+        files.removeTemporaryItemsOfEndedRuns();
+        awaitBackgroundWork();
+        EXPECT_TRUE(fs::exists(shared / "planted.mov")) << c.what << ": nothing is removed from a folder of others";
+        std::error_code ignored;
+        fs::remove_all(directory, ignored);
+    }
+}
+
+// The folders a launch finds: one of an earlier run, one of another instance still running, and loose
+// files from before runs had folders of their own.
+TEST_F(FileManagerTest, ALaunchRemovesWhatEndedRunsLeftAndKeepsWhatRunningOnesUse)
+{
+    testing::ScopedEnvironment cache("XDG_CACHE_HOME", folder.path().string());
+    const fs::path shared = folder.path() / "tarvel" / "tmp";
+    const fs::path own = files.temporaryDirectory().path();
+    testing::writeFile(own / "mine.mov", "this run's copy");
+    fs::create_directories(shared / "run-ended1" / "Loads");
+    testing::writeFile(shared / "run-ended1" / "old.mov", "an earlier run's copy");
+    fs::create_directories(shared / "run-other1");
+    testing::writeFile(shared / "run-other1" / "theirs.mov", "another instance's copy");
+    testing::writeFile(shared / "0F7A.mov", "left before runs had folders");
+    fs::create_directories(shared / "Loads" / "x");
+    // Another process's lock is held on another open file description, as this one is.
+    const int otherInstance = ::open((shared / "run-other1").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(otherInstance, LOCK_EX | LOCK_NB), 0);
+
+    files.removeTemporaryItemsOfEndedRuns();
+    awaitBackgroundWork();
+    ::close(otherInstance);
+
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(shared))
+        left.push_back(entry.path().filename().string());
+    std::vector<std::string> kept{own.filename().string(), "run-other1"};
+    std::sort(left.begin(), left.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept);
+    EXPECT_EQ(testing::readFile(own / "mine.mov"), "this run's copy");
+    EXPECT_EQ(testing::readFile(shared / "run-other1" / "theirs.mov"), "another instance's copy");
+}
+
+TEST_F(FileManagerTest, CopiesAreTheUsersAloneWhateverTheSourcesMode)
+{
+    for (mode_t mode : {mode_t(04777), mode_t(0666), mode_t(0400)}) {
+        fs::remove(folder.path() / "copy.mov");
+        writeFile(folder.path() / "source.mov", "movie bytes");
+        ASSERT_EQ(::chmod((folder.path() / "source.mov").c_str(), mode), 0);
+        ASSERT_TRUE(files.copyItem(url("source.mov"), url("copy.mov")).ok());
+        EXPECT_EQ(modeOf(folder.path() / "copy.mov"), 0600u) << std::oct << mode;
+        fs::remove(folder.path() / "source.mov");
+    }
+}
+
+TEST_F(FileManagerTest, PipesDevicesAndFoldersAreRefusedWithoutBeingOpened)
+{
+    ASSERT_EQ(::mkfifo((folder.path() / "pipe.mov").c_str(), 0600), 0);
+    fs::create_directory(folder.path() / "folder.mov");
+    fs::create_symlink("/dev/zero", folder.path() / "zero.mov");
+    testing::Watchdog watchdog(20); // opening the pipe would wait for a writer for ever
+    for (const char* name : {"pipe.mov", "folder.mov", "zero.mov"}) {
+        EXPECT_FALSE(files.isRegularFile(url(name).path())) << name;
+        auto copied = files.copyItem(url(name), url(std::string("copy of ") + name));
+        ASSERT_FALSE(copied.ok()) << name;
+        EXPECT_NE(copied.error().localizedDescription.find("is not a regular file"), std::string::npos) << name;
+        EXPECT_FALSE(files.placeItem(url(name), url(std::string("placed ") + name)).ok()) << name;
+        EXPECT_FALSE(files.contentsOfFile(url(name)).ok()) << name;
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"folder.mov", "pipe.mov", "zero.mov"}));
+}
+
+// A large file with holes, as a camera's movie padded out: its copy holds the same bytes, keeps its holes,
+// and the source's data never passes through this process's memory.
+TEST_F(FileManagerTest, CopiesAndPlacementsKeepEveryByteAndTheHoles)
+{
+    const fs::path source = folder.path() / "sparse.mov";
+    {
+        writeFile(source, "head");
+        std::FILE* file = std::fopen(source.c_str(), "r+b");
+        std::fseek(file, 256 << 20, SEEK_SET);
+        std::fputs("tail", file);
+        std::fclose(file);
+    }
+    ASSERT_TRUE(files.copyItem(url("sparse.mov"), url("copy.mov")).ok());
+    ASSERT_TRUE(files.placeItem(url("sparse.mov"), url("placed.mov")).ok());
+    for (const char* name : {"copy.mov", "placed.mov"}) {
+        const fs::path made = folder.path() / name;
+        ASSERT_EQ(fs::file_size(made), fs::file_size(source)) << name;
+        struct stat status;
+        ASSERT_EQ(::stat(made.c_str(), &status), 0);
+        EXPECT_LT(status.st_blocks * 512, 16 << 20) << name << " keeps its holes";
+        std::ifstream bytes(made, std::ios::binary);
+        std::string head(4, '\0'), tail(4, '\0');
+        bytes.read(head.data(), 4);
+        bytes.seekg(-4, std::ios::end);
+        bytes.read(tail.data(), 4);
+        EXPECT_EQ(head, "head") << name;
+        EXPECT_EQ(tail, "tail") << name;
+    }
+    EXPECT_FALSE(files.placeItem(url("sparse.mov"), url("copy.mov")).ok()) << "never over another file";
+    EXPECT_EQ(names(), (std::vector<std::string>{"copy.mov", "placed.mov", "sparse.mov"}));
 }
 
 TEST_F(FileManagerTest, WriteReplacesWholeFilesAndReadsBack)

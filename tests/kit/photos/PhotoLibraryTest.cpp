@@ -1,3 +1,4 @@
+#include "kit/foundation/GlobalQueue.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/graphics/GraphicsContext.h"
@@ -16,7 +17,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 using namespace kit;
@@ -54,6 +62,57 @@ public:
 private:
     std::optional<std::string> previous_;
 };
+
+// A folder on another file system than the home (shared memory), for copies that cannot share blocks.
+class OtherFileSystemFolder {
+public:
+    OtherFileSystemFolder()
+    {
+        std::string pattern = "/dev/shm/tarvel-test-XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            path_ = pattern;
+    }
+    ~OtherFileSystemFolder()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            fs::remove_all(path_, ignored);
+    }
+    bool made() const { return !path_.empty(); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+bool sameFile(const fs::path& a, const fs::path& b)
+{
+    struct stat first, second;
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// Every extent of the file is shared with another file (a clone).
+bool sharesAllItsBlocks(const fs::path& file)
+{
+    const int descriptor = ::open(file.c_str(), O_RDONLY);
+    if (descriptor < 0)
+        return false;
+    constexpr unsigned count = 64;
+    std::vector<char> buffer(sizeof(fiemap) + count * sizeof(fiemap_extent));
+    auto* map = reinterpret_cast<fiemap*>(buffer.data());
+    map->fm_length = ~0ULL;
+    map->fm_extent_count = count;
+    const bool mapped = ::ioctl(descriptor, FS_IOC_FIEMAP, map) == 0;
+    ::close(descriptor);
+    if (!mapped || map->fm_mapped_extents == 0)
+        return false;
+    for (unsigned i = 0; i < map->fm_mapped_extents; ++i) {
+        if (!(map->fm_extents[i].fe_flags & FIEMAP_EXTENT_SHARED))
+            return false;
+    }
+    return true;
+}
 
 struct Outcome {
     bool success = false;
@@ -189,8 +248,15 @@ TEST_F(PhotoLibraryTest, ASourceThatIsNoReadableMovieFailsAndWritesNothing)
     EXPECT_TRUE(libraryContents().empty());
 }
 
+// Where the library is on the movie's file system no byte is written (see below); a full disk counts
+// where the movie comes from another one and is copied.
 TEST_F(PhotoLibraryTest, AFullDiskFailsCleanlyAndLeavesNoPartialFile)
 {
+    OtherFileSystemFolder elsewhere;
+    if (!elsewhere.made())
+        GTEST_SKIP() << "no second file system (/dev/shm) to copy from";
+    const fs::path movie = elsewhere.path() / "export.mov";
+    fs::copy_file(this->movie, movie);
     ASSERT_GT(fs::file_size(movie), 1024u);
     auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit previous;
@@ -207,6 +273,60 @@ TEST_F(PhotoLibraryTest, AFullDiskFailsCleanlyAndLeavesNoPartialFile)
     EXPECT_EQ(outcome.error->domain, "PHPhotosErrorDomain");
     EXPECT_TRUE(libraryContents().empty()) << "not even a hidden temporary file";
     EXPECT_TRUE(saveVideo(movie).success) << "with room again, the same save works";
+}
+
+// An exported movie of gigabytes is not written a second time: on one file system the library's file is
+// the same bytes, a second name of the exported file or a clone of it.
+TEST_F(PhotoLibraryTest, OnOneFileSystemTheMovieIsPutInTheLibraryWithoutCopyingItsBytes)
+{
+    Outcome outcome = saveVideo(movie);
+    ASSERT_TRUE(outcome.success);
+    const fs::path saved = library / "Tarvel 2026-01-01 00.00.00.mov";
+    EXPECT_TRUE(sameFile(saved, movie) || sharesAllItsBlocks(saved)) << "neither a hard link nor a clone";
+    EXPECT_EQ(readBytes(saved), readBytes(movie));
+    EXPECT_EQ(libraryContents(), std::vector<std::string>{saved.filename().string()}) << "no hidden file is left";
+
+    OtherFileSystemFolder elsewhere;
+    if (!elsewhere.made())
+        return;
+    const fs::path other = elsewhere.path() / "export.mov";
+    fs::copy_file(movie, other);
+    ASSERT_TRUE(saveVideo(other).success);
+    EXPECT_EQ(readBytes(library / "Tarvel 2026-01-01 00.00.00 2.mov"), readBytes(movie)) << "copied from elsewhere";
+}
+
+// A save cut short by a crash leaves its hidden file; the next launch removes such files of the library's
+// own names, and only those whose save is no longer under way.
+TEST_F(PhotoLibraryTest, HiddenFilesOfInterruptedSavesAreRemovedAndNothingElse)
+{
+    fs::create_directories(library);
+    const std::string underWay = ".Tarvel 2026-01-01 00.00.01.mov.copy-Run123";
+    const std::vector<std::string> abandoned{".Tarvel 2026-01-01 00.00.00.mov.copy-Ab3xY9",
+                                             ".Tarvel 2026-01-01 00.00.00 2.jpg.copy-000000"};
+    const std::vector<std::string> kept{
+        underWay,                                  // a save under way in another instance (locked below)
+        ".Tarvel 2026-01-01 00.00.02.mov.copy-AB", // not the pattern
+        ".holiday.mov.copy-Ab3xY9",                // not a name of the library's own
+        ".Tarvel notes.txt",
+        "Tarvel 2026-01-01 00.00.00.mov", // a saved movie
+    };
+    for (const auto& name : abandoned)
+        std::ofstream(library / name) << "half a movie";
+    for (const auto& name : kept)
+        std::ofstream(library / name) << "keep";
+    const std::string folder = ".Tarvel 2026-01-01 00.00.04.mov.copy-Folder";
+    fs::create_directory(library / folder);
+    const int saving = ::open((library / underWay).c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(saving, LOCK_EX | LOCK_NB), 0);
+
+    PhotoLibrary::removeLeftoversOfInterruptedSaves();
+    ASSERT_TRUE(harness.runUntil([] { return GlobalQueue::isIdle(); }));
+    ::close(saving);
+
+    std::vector<std::string> expected = kept;
+    expected.push_back(folder);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(libraryContents(), expected);
 }
 
 TEST_F(PhotoLibraryTest, ALibraryFolderThatCannotBeMadeFailsAndTouchesNothing)

@@ -1,6 +1,7 @@
 #include "kit/services/DesktopPasteboard.h"
 #include "kit/services/MimeDataConversion.h"
 #include "kit/services/Pasteboard.h"
+#include "kit/testing/ClipboardOwnerStandIn.h"
 #include "tests/kit/services/ServicesTestSupport.h"
 
 #include <QClipboard>
@@ -109,6 +110,52 @@ TEST(DesktopPasteboardTest, OtherApplicationsChangesAreSeenAndCounted)
     EXPECT_EQ(pasteboard.image()->pixelHeight(), 4);
 }
 
+// Each fetch from the desktop's clipboard is a round trip to the application that holds it (on X11 up to
+// seconds): asking what is offered fetches nothing, and content is fetched when it is read, once.
+TEST(DesktopPasteboardTest, ListingWhatIsOfferedFetchesNoContentAndReadingFetchesItOnce)
+{
+    Harness harness;
+    Data png = filledImage({4, 3}, Color::red()).pngData().value();
+    ClipboardOwnerStandIn owner({{"image/png", png}, {"video/quicktime", dataFromString("moov")}});
+    auto& pasteboard = Pasteboard::general();
+    EXPECT_TRUE(pasteboard.hasImages());
+    EXPECT_FALSE(pasteboard.hasStrings());
+    EXPECT_EQ(pasteboard.numberOfItems(), 2);
+    auto providers = pasteboard.itemProviders();
+    ASSERT_EQ(providers.size(), 2u);
+    EXPECT_TRUE(providers[0]->canLoadObject<Image>());
+    EXPECT_TRUE(providers[1]->hasItemConformingToTypeIdentifier("public.movie"));
+    EXPECT_EQ(owner.contentFetches(), 0) << "the types alone were read";
+
+    ASSERT_TRUE(pasteboard.image());
+    EXPECT_EQ(pasteboard.image()->pixelWidth(), 4);
+    EXPECT_EQ(owner.fetchedFormats(), std::vector<std::string>{"image/png"}) << "fetched once, when read";
+
+    Completed<Result<Data>> movie;
+    providers[1]->loadDataRepresentation("public.movie", movie.handler(std::this_thread::get_id()));
+    EXPECT_EQ(owner.fetchedFormats(), (std::vector<std::string>{"image/png", "video/quicktime"}))
+        << "on the main thread, as the load is asked for";
+    ASSERT_TRUE(movie.await(harness));
+    ASSERT_TRUE(movie.value->ok());
+    EXPECT_EQ(stringFromData(movie.value->value()), "moov");
+
+}
+
+TEST(DesktopPasteboardTest, AListingFromBeforeAChangeFetchesNothingOfWhatCameAfter)
+{
+    Harness harness;
+    Data png = filledImage({4, 3}, Color::red()).pngData().value();
+    auto owner = std::make_unique<ClipboardOwnerStandIn>(std::vector<std::pair<std::string, Data>>{{"image/png", png}});
+    auto before = Pasteboard::general().itemProviders();
+    ASSERT_EQ(before.size(), 1u);
+    QGuiApplication::clipboard()->setText(QStringLiteral("changed"));
+    Completed<Result<Image>> stale;
+    before[0]->loadObject<Image>(stale.handler(std::this_thread::get_id()));
+    ASSERT_TRUE(stale.await(harness));
+    EXPECT_FALSE(stale.value->ok());
+    EXPECT_EQ(owner->contentFetches(), 0);
+}
+
 TEST(MimeDataConversionTest, FileURLsGoToTheURIListAndTextToText)
 {
     Harness harness;
@@ -120,7 +167,7 @@ TEST(MimeDataConversionTest, FileURLsGoToTheURIListAndTextToText)
 
     auto back = detail::itemsFromMimeData(*mimeData);
     ASSERT_EQ(back.size(), 1u) << "text that comes with URLs is their text";
-    EXPECT_EQ(std::get<URL>(back[0].representations[0].second), URL::fileURLWithPath("/tmp/a b.mov"));
+    EXPECT_EQ(std::get<URL>(*back[0].representations[0].second.held()), URL::fileURLWithPath("/tmp/a b.mov"));
 
     QMimeData movieData;
     movieData.setData(QStringLiteral("video/quicktime"), QByteArray("moov"));

@@ -1,5 +1,6 @@
 #include "kit/foundation/Clock.h"
 #include "kit/services/Pasteboard.h"
+#include "kit/testing/ClipboardOwnerStandIn.h"
 #include "kit/ui/Label.h"
 #include "tests/kit/services/ServicesTestSupport.h"
 #include "tests/src/media/MediaTestSupport.h"
@@ -78,6 +79,24 @@ TEST_F(UploadContainerViewTest, WatchAddsTheClipboardBoxWithinATickAnimatedAndRe
     EXPECT_EQ(row(panel), (std::vector<std::string>{"photos", "files"}));
     EXPECT_EQ(panel.fromClipboardButton->superviewPointer(), nullptr) << "taken out of the view tree, not faded";
     EXPECT_EQ(panel.stack->spacing(), 24);
+}
+
+// Each fetch from the desktop's clipboard is a round trip to another application: the watch asks only which
+// types are offered, every tick, and the content is fetched when the golfer picks the clipboard box.
+TEST_F(UploadContainerViewTest, TheWatchFetchesNoContentAndAPickFetchesWhatItTakes)
+{
+    Data png = picture().pngData().value();
+    kit::testing::ClipboardOwnerStandIn owner({{"image/png", png}, {"video/quicktime", dataFromString("moov")}});
+    PanelOnScreen shown(harness, Kind::both, Mode::check);
+    for (int tick = 0; tick < 5; ++tick)
+        harness.advance(0.8);
+    EXPECT_EQ(row(*shown.panel), (std::vector<std::string>{"photos", "files", "clipboard"}));
+    EXPECT_EQ(owner.contentFetches(), 0);
+
+    harness.tap(*shown.panel->fromClipboardButton);
+    ASSERT_TRUE(shown.awaitResult());
+    ASSERT_TRUE(shown.results.front().image());
+    EXPECT_EQ(owner.fetchedFormats(), std::vector<std::string>{"image/png"}) << "the picture, and not the movie";
 }
 
 TEST_F(UploadContainerViewTest, UsableContentDependsOnTheKind)

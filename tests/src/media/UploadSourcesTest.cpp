@@ -1,7 +1,10 @@
+#include "kit/foundation/GlobalQueue.h"
 #include "kit/photos/PhotoPickerViewController.h"
+#include "kit/testing/ClipboardOwnerStandIn.h"
 #include "kit/services/DocumentPickerViewController.h"
 #include "kit/services/Pasteboard.h"
 #include "kit/testing/media/MediaFixtures.h"
+#include "tests/kit/foundation/VirtualTimeFixture.h"
 #include "tests/kit/services/ServicesTestSupport.h"
 #include "tests/src/media/MediaTestSupport.h"
 
@@ -9,7 +12,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace kit;
 using kit::testing::Fixture;
@@ -56,6 +61,30 @@ Data hugePNG()
     std::string png = "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) +
                       pngChunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + pngChunk("IEND", "");
     return dataFromString(png);
+}
+
+// The peak resident memory since the last reset, in bytes (Linux keeps it as VmHWM; writing 5 to
+// clear_refs starts it again from what is resident now).
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+long long peakMemory()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    }
+    return -1;
+}
+
+long long residentMemory()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    }
+    return -1;
 }
 
 class UploadSourcesTest : public ::testing::Test {
@@ -172,7 +201,7 @@ TEST_F(UploadSourcesTest, PhotoLibraryClosesFirstThenDeliversAMovCopyOrThePictur
     EXPECT_EQ(shown.results.front().image()->pixelWidth(), 8);
 }
 
-TEST_F(UploadSourcesTest, FilesDeliverAPictureAtOnceAndCopyAMovieKeepingItsExtension)
+TEST_F(UploadSourcesTest, FilesDeliverAPictureAtOnceAndCopyAMovieInTheBackgroundKeepingItsExtension)
 {
     struct Case {
         std::string name;
@@ -183,7 +212,7 @@ TEST_F(UploadSourcesTest, FilesDeliverAPictureAtOnceAndCopyAMovieKeepingItsExten
         PanelOnScreen shown(harness, Kind::both, Mode::off);
         openPicker(*shown.panel->fromFilesButton);
         ASSERT_TRUE(harness.answerDocumentPicker(place(c.name, movie)));
-        ASSERT_EQ(shown.results.size(), 1u) << "delivered at once, on the main thread";
+        ASSERT_TRUE(shown.awaitResult()) << "the copy is made off the main thread and handed back to it";
         EXPECT_EQ(extensionOf(*shown.deliveredVideoName()), c.extension) << c.name;
         expectCopyOf(shown, movie);
     }
@@ -327,6 +356,66 @@ TEST_F(UploadSourcesTest, ClipboardTriesThePictureFirstThenAMovie)
             EXPECT_TRUE(temporaryCopies().empty()) << c.what;
         }
     }
+}
+
+// Opening a pipe waits for a writer and reading a device never ends: either would hold the window or the
+// background queue for good. They are refused as picked, with a line, and the panel goes on working.
+TEST_F(UploadSourcesTest, PipesFoldersAndDevicesAreRefusedAtOnceAndThePanelStaysUsable)
+{
+    kit::testing::Watchdog watchdog(60);
+    const std::string pipe = (folder / "round.mov").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directories(folder / "Round.mp4");
+    fs::create_symlink("/dev/zero", folder / "zero.mov");
+    const std::vector<std::string> refused{pipe, (folder / "Round.mp4").string(), (folder / "zero.mov").string()};
+    const std::string good = place("good.mov", movie);
+    auto& pasteboard = harness.pasteboard();
+    for (const auto& path : refused) {
+        tarvel::testing::removeTemporaryCopies();
+        PanelOnScreen picked(harness, Kind::both, Mode::off);
+        openPicker(*picked.panel->fromFilesButton);
+        ASSERT_TRUE(harness.answerDocumentPicker(path));
+        EXPECT_TRUE(kit::GlobalQueue::isIdle()) << path << ": nothing was started";
+        EXPECT_TRUE(picked.results.empty()) << path;
+        EXPECT_TRUE(harness.consoleContains("The file “" + path + "” was not copied because it is not a regular file."))
+            << path;
+
+        harness.advance(1);
+        openPicker(*picked.panel->fromFilesButton);
+        ASSERT_TRUE(harness.answerDocumentPicker(good)) << "the panel still answers after " << path;
+        ASSERT_TRUE(picked.awaitResult()) << path;
+        expectCopyOf(picked, movie);
+
+        tarvel::testing::removeTemporaryCopies();
+        pasteboard.setItems({PasteboardItem::url(URL::fileURLWithPath(path))});
+        PanelOnScreen pasted(harness, Kind::both, Mode::always);
+        harness.tap(*pasted.panel->fromClipboardButton);
+        expectNothing(pasted, "pasted: " + path);
+    }
+}
+
+// A movie file copied in a file manager is on the clipboard as its file URL, possibly with movie data
+// beside it. The file is copied file to file: neither the file's bytes nor the clipboard's movie data
+// pass through memory, and the clipboard's data is never fetched.
+TEST_F(UploadSourcesTest, APastedMovieFileIsCopiedFileToFileNeverThroughMemory)
+{
+    constexpr long long gigabyte = 1LL << 30;
+    const std::string big = place("round.mov", movie);
+    fs::resize_file(big, gigabyte); // a hole after the movie: a gigabyte that costs no disk
+    kit::testing::ClipboardOwnerStandIn owner({{"video/quicktime", dataFromString("the clipboard's own movie data")}},
+                                              {URL::fileURLWithPath(big)});
+    PanelOnScreen shown(harness, Kind::both, Mode::always);
+    resetPeakMemory();
+    const long long before = residentMemory();
+    harness.tap(*shown.panel->fromClipboardButton);
+    ASSERT_TRUE(shown.awaitResult());
+    const long long grown = peakMemory() - before;
+
+    ASSERT_TRUE(shown.results.front().video());
+    const fs::path copy = shown.results.front().video()->path();
+    EXPECT_EQ(fs::file_size(copy), fs::file_size(big));
+    EXPECT_LT(grown, 64LL << 20) << "peak memory grew by " << grown / (1 << 20) << " MB";
+    EXPECT_TRUE(owner.fetchedFormats().empty());
 }
 
 TEST_F(UploadSourcesTest, CameraBoxDoesNothingWithoutACamera)
