@@ -5,6 +5,7 @@
 #include "src/export/ExportViewController.h"
 #include "src/export/FinalVideoViewController.h"
 #include "src/media/UploadContainerView.h"
+#include "src/timing/AddTimestampsViewController.h"
 #include "tests/app/ProgramSession.h"
 #include "tests/kit/media/MediaProbe.h"
 #include "tests/src/scorecard/EditorTestSupport.h"
@@ -68,6 +69,8 @@ Road exportRoad(const std::string& movie)
     harness.advance(1);
     if (!harness.answerDocumentPicker(movie))
         return road;
+    // The picked movie is copied in the background before the marking screen comes.
+    harness.runUntil([&] { return topScreen<tarvel::AddTimestampsViewController>(harness) != nullptr; }, 20);
     harness.advance(1.5);
     harness.runUntil([] { return false; }, 2); // the player's first picture
     harness.advance(1);
@@ -101,7 +104,8 @@ protected:
     QStringList partialMovies() const
     {
         QStringList found;
-        QDirIterator files(temporaryFolder(), {"*.partial"}, QDir::Files | QDir::Hidden);
+        // Each run works in a folder of its own inside the temporary folder.
+        QDirIterator files(temporaryFolder(), {"*.partial"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (files.hasNext())
             found << files.next();
         return found;
