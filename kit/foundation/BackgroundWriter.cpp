@@ -46,7 +46,6 @@ BackgroundWriter::BackgroundWriter(std::chrono::milliseconds interval, std::func
 BackgroundWriter::~BackgroundWriter()
 {
     stop();
-    thread_.join();
     int expected = wakeDescriptor_;
     signalWakeDescriptor.compare_exchange_strong(expected, -1);
     ::close(wakeDescriptor_);
@@ -65,6 +64,9 @@ void BackgroundWriter::stop()
         stopped_ = true;
     }
     wake();
+    // Woken, the thread only returns; a thread left unjoined at exit would be reported as leaked.
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
+        thread_.join();
 }
 
 void BackgroundWriter::writeBeforeEndingOn(std::initializer_list<int> signalNumbers)

@@ -21,8 +21,8 @@ public:
 
     // Cheap: an atomic exchange, and one wake-up of the thread when it was idle.
     void markChanged();
-    // Waits for a write under way; none runs after this returns. For the end of the process, where the
-    // thread is left waiting rather than joined.
+    // Waits for a write under way and for the thread to end; none runs after this returns. For the end of
+    // the process as for the writer's own end.
     void stop();
 
     // On each of `signalNumbers` (those the process does not handle or ignore already) the thread runs
