@@ -153,6 +153,8 @@ TEST_F(TarvelQuitDuringExportTest, QuitDuringAnExportCancelsItRemovesItsPartialM
         } else if (auto shown = shownAfter.find(step.name); shown != shownAfter.end()) {
             ASSERT_TRUE(comesToShow(shown->second, road.pictures));
         }
+        // A screen near the end of its transition already looks like itself, but takes no click yet.
+        QThread::msleep(1500);
     }
     ASSERT_TRUE(waitFor([&] { return !partialMovies().isEmpty(); }, 30000)) << "the export did not start";
 
