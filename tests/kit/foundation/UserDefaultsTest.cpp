@@ -365,9 +365,10 @@ TEST_F(UserDefaultsTest, TwoStoresOnOneFileKeepEachOthersEdits)
 
     other->set(std::vector<std::string>{"475", "566"}, "yardsArray");
     other->removeObject("gone");
+    ASSERT_TRUE(other->flush());
+    // Changed only now, so that whichever writes them (the writer thread or the flush) merges with the file.
     defaults.set(std::vector<std::string>{"5", "4", "3"}, "parArray");
     defaults.set(7, "videosSaved");
-    ASSERT_TRUE(other->flush());
     ASSERT_TRUE(defaults.flush());
     other->set(8, "imagesSaved");
     ASSERT_TRUE(other->flush());
