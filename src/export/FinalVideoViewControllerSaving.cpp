@@ -128,14 +128,19 @@ void FinalVideoViewController::showImageSavedToast() { showSavedToast("Image sav
 
 void FinalVideoViewController::showSavedToast(const std::string& title, const std::string& counterKey)
 {
-    showToast(*this, title, "", "photosApp", "", 28, 3, kit::Color::black(), true);
+    showToast(*this, {.title = title, .iconName = "photosApp"});
     auto& defaults = kit::UserDefaults::standard();
     defaults.set(static_cast<long long>(defaults.integerForKey(counterKey) + 1), counterKey);
 }
 
 void FinalVideoViewController::showExportFailedToast(const std::string& reason)
 {
-    showToast(*this, "Export failed", reason, "xmark", "system", 20, 3, kit::Color::systemRed(), true);
+    showToast(*this, {.title = "Export failed",
+                      .subtitle = reason,
+                      .iconName = "xmark",
+                      .iconSource = ToastIconSource::systemSymbol,
+                      .iconSize = 20,
+                      .iconTint = kit::Color::systemRed()});
 }
 
 } // namespace tarvel

@@ -28,13 +28,13 @@ struct ToastViews {
     std::shared_ptr<kit::Button> tapButton;
 };
 
-kit::Image iconImage(const std::string& iconName, const std::string& symbolMarker)
+kit::Image iconImage(const ToastContent& content)
 {
-    if (!symbolMarker.empty())
-        return kit::symbolImage(iconName, {}, kit::Screen::main().scale());
-    if (!iconName.empty())
-        return kit::AssetCatalog::image(iconName, kit::Screen::main().scale());
-    return {};
+    if (content.iconName.empty())
+        return {};
+    if (content.iconSource == ToastIconSource::systemSymbol)
+        return kit::symbolImage(content.iconName, {}, kit::Screen::main().scale());
+    return kit::AssetCatalog::image(content.iconName, kit::Screen::main().scale());
 }
 
 std::shared_ptr<kit::Label> makeToastLabel(const std::string& text, kit::Font font, kit::Color color)
@@ -49,8 +49,7 @@ std::shared_ptr<kit::Label> makeToastLabel(const std::string& text, kit::Font fo
     return label;
 }
 
-ToastViews makeToastViews(const std::string& title, const std::string& subtitle, const std::string& iconName,
-                          const std::string& symbolMarker, kit::Color iconTint, bool interactive)
+ToastViews makeToastViews(const ToastContent& content)
 {
     ToastViews views;
     views.toast = kit::makeView<kit::View>();
@@ -63,14 +62,14 @@ ToastViews makeToastViews(const std::string& title, const std::string& subtitle,
     toast.setContentCompressionResistancePriority(kit::LayoutPriority::required, kit::LayoutAxis::horizontal);
     toast.setTranslatesAutoresizingMaskIntoConstraints(false);
 
-    views.icon = kit::makeView<kit::ImageView>(iconImage(iconName, symbolMarker));
+    views.icon = kit::makeView<kit::ImageView>(iconImage(content));
     views.icon->setContentMode(kit::ContentMode::scaleAspectFit);
-    views.icon->setTintColor(iconTint);
-    views.icon->setHidden(iconName.empty());
+    views.icon->setTintColor(content.iconTint);
+    views.icon->setHidden(content.iconName.empty());
     views.icon->setTranslatesAutoresizingMaskIntoConstraints(false);
 
-    views.title = makeToastLabel(title, kit::Font::boldSystemFont(14.5), kit::Color::black());
-    views.subtitle = makeToastLabel(subtitle, kit::Font::systemFont(12, kit::FontWeight::semibold),
+    views.title = makeToastLabel(content.title, kit::Font::boldSystemFont(14.5), kit::Color::black());
+    views.subtitle = makeToastLabel(content.subtitle, kit::Font::systemFont(12, kit::FontWeight::semibold),
                                     kit::Color::systemGray().withAlphaComponent(0.9));
 
     views.tapButton = kit::makeView<kit::Button>();
@@ -81,7 +80,7 @@ ToastViews makeToastViews(const std::string& title, const std::string& subtitle,
                 dismissToast(*button);
         },
         kit::ControlEvent::touchUpInside);
-    views.tapButton->setUserInteractionEnabled(interactive);
+    views.tapButton->setUserInteractionEnabled(content.interactive);
 
     toast.addSubview(views.icon);
     toast.addSubview(views.title);
@@ -90,8 +89,7 @@ ToastViews makeToastViews(const std::string& title, const std::string& subtitle,
     return views;
 }
 
-void placeToastContent(const ToastViews& views, const std::string& subtitle, const std::string& iconName,
-                       double iconSize)
+void placeToastContent(const ToastViews& views, const ToastContent& content)
 {
     auto& toast = *views.toast;
     auto& icon = *views.icon;
@@ -99,12 +97,12 @@ void placeToastContent(const ToastViews& views, const std::string& subtitle, con
     auto& sub = *views.subtitle;
     auto& tap = *views.tapButton;
 
-    if (iconName.empty())
+    if (content.iconName.empty())
         title.leadingAnchor().constraintEqualTo(toast.leadingAnchor(), 26)->setActive(true);
     else
         title.leadingAnchor().constraintEqualTo(icon.trailingAnchor(), 16)->setActive(true);
 
-    if (subtitle.empty()) {
+    if (content.subtitle.empty()) {
         title.centerYAnchor().constraintEqualTo(toast.centerYAnchor())->setActive(true);
     } else {
         kit::LayoutConstraint::activate({
@@ -118,8 +116,8 @@ void placeToastContent(const ToastViews& views, const std::string& subtitle, con
         toast.heightAnchor().constraintGreaterThanOrEqualToConstant(57),
         icon.leadingAnchor().constraintEqualTo(toast.leadingAnchor(), 22),
         icon.centerYAnchor().constraintEqualTo(toast.centerYAnchor()),
-        icon.widthAnchor().constraintEqualToConstant(iconSize),
-        icon.heightAnchor().constraintEqualToConstant(iconSize),
+        icon.widthAnchor().constraintEqualToConstant(content.iconSize),
+        icon.heightAnchor().constraintEqualToConstant(content.iconSize),
         title.trailingAnchor().constraintLessThanOrEqualTo(toast.trailingAnchor(), -26),
         sub.centerXAnchor().constraintEqualTo(title.centerXAnchor()),
         sub.trailingAnchor().constraintLessThanOrEqualTo(toast.trailingAnchor(), -26),
@@ -138,17 +136,15 @@ bool placesTopOf(const kit::LayoutConstraint& constraint, const kit::View& toast
 
 } // namespace
 
-void showToast(kit::ViewController&, const std::string& title, const std::string& subtitle,
-               const std::string& iconName, const std::string& symbolMarker, double iconSize,
-               double displayDuration, kit::Color iconTint, bool interactive)
+void showToast(kit::ViewController&, const ToastContent& content)
 {
     kit::Window* window = kit::Application::shared().keyWindow();
     if (!window)
         return;
-    ToastViews views = makeToastViews(title, subtitle, iconName, symbolMarker, iconTint, interactive);
+    ToastViews views = makeToastViews(content);
     std::shared_ptr<kit::View> toast = views.toast;
     window->addSubview(toast);
-    placeToastContent(views, subtitle, iconName, iconSize);
+    placeToastContent(views, content);
 
     double safeTop = window->safeAreaInsets().top;
     auto top = toast->topAnchor().constraintEqualTo(window->topAnchor(), hiddenTop);
@@ -160,7 +156,7 @@ void showToast(kit::ViewController&, const std::string& title, const std::string
         top->setConstant(std::max(safeTop, restingTopAtLeast));
         sharedWindow->layoutIfNeeded();
     });
-    kit::MainQueue::asyncAfter(displayDuration, [toast, top] { hideToast(toast, top); });
+    kit::MainQueue::asyncAfter(content.displayDuration, [toast, top] { hideToast(toast, top); });
 
     toast->layoutIfNeeded();
     toast->setCornerRadius(toast->bounds().height() / 2);
@@ -168,7 +164,7 @@ void showToast(kit::ViewController&, const std::string& title, const std::string
 
 void showMessageToast(kit::ViewController& screen, const std::string& title)
 {
-    showToast(screen, title, "", "", "", 28, 3, kit::Color::black(), true);
+    showToast(screen, {.title = title});
 }
 
 void hideToast(const std::shared_ptr<kit::View>& toast, const std::shared_ptr<kit::LayoutConstraint>& topConstraint)

@@ -76,7 +76,7 @@ TEST_F(ToastTest, TitleOnlyIsCentredVertically26FromTheLeftAnd57High)
 
 TEST_F(ToastTest, AssetIconSits22FromTheLeftWithTheTitle16AfterIt)
 {
-    tarvel::showToast(screen, "Video saved to library", "", "photosApp", "", 28, 3, Color::black(), true);
+    tarvel::showToast(screen, {.title = "Video saved to library", .iconName = "photosApp"});
     auto toast = onlyToast();
     ASSERT_TRUE(toast);
     auto icon = std::dynamic_pointer_cast<ImageView>(toast->subviews()[0]);
@@ -93,7 +93,7 @@ TEST_F(ToastTest, AssetIconSits22FromTheLeftWithTheTitle16AfterIt)
 
 TEST_F(ToastTest, MissingIconLeavesTheTitleInItsPlace)
 {
-    tarvel::showToast(screen, "Saved", "", "noSuchAsset", "", 28, 3, Color::black(), true);
+    tarvel::showToast(screen, {.title = "Saved", .iconName = "noSuchAsset"});
     auto toast = onlyToast();
     ASSERT_TRUE(toast);
     auto icon = std::dynamic_pointer_cast<ImageView>(toast->subviews()[0]);
@@ -104,8 +104,7 @@ TEST_F(ToastTest, MissingIconLeavesTheTitleInItsPlace)
 
 TEST_F(ToastTest, SubtitleStacksUnderTheTitleAndTheToastGrows)
 {
-    tarvel::showToast(screen, "Video saved to library", "Open Photos to see it", "", "", 28, 3, Color::black(),
-                      true);
+    tarvel::showToast(screen, {.title = "Video saved to library", .subtitle = "Open Photos to see it"});
     auto toast = onlyToast();
     ASSERT_TRUE(toast);
     harness.advance(0.5);
@@ -152,7 +151,7 @@ TEST_F(ToastTest, TapOnAnInteractiveToastSlidesItOutAtOnce)
 
 TEST_F(ToastTest, TapOnAPassiveToastDoesNothing)
 {
-    tarvel::showToast(screen, "Image saved to library", "", "", "", 28, 3, Color::black(), false);
+    tarvel::showToast(screen, {.title = "Image saved to library", .interactive = false});
     auto toast = onlyToast();
     harness.advance(0.5);
     harness.tap(*toast);
