@@ -1,8 +1,9 @@
 #include "kit/foundation/URL.h"
 
+#include "kit/foundation/WholeNumber.h"
+
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <filesystem>
 
 namespace kit {
@@ -122,12 +123,10 @@ bool parsePort(std::string_view text, std::optional<int>& port)
 {
     if (text.empty())
         return true;
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > 65535
-        || !std::isdigit(static_cast<unsigned char>(text[0])))
+    auto value = wholeNumberIn(text, 0, 65535, NumberSign::refused);
+    if (!value)
         return false;
-    port = value;
+    port = static_cast<int>(*value);
     return true;
 }
 

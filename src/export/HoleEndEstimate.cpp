@@ -1,7 +1,8 @@
 #include "src/export/HoleEndEstimate.h"
 
+#include "kit/foundation/WholeNumber.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -10,32 +11,12 @@ namespace tarvel {
 
 namespace {
 
-// A whole decimal number with an optional sign and nothing else; out of the 64-bit range is no number.
-std::optional<int64_t> wholeNumber(const std::string& text)
-{
-    std::string_view digits = text;
-    bool negative = false;
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-        negative = digits.front() == '-';
-        digits.remove_prefix(1);
-    }
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    // Parsed with its sign so that the most negative value still fits.
-    std::string signedDigits = (negative ? "-" : "") + std::string(digits);
-    int64_t value = 0;
-    auto [end, error] = std::from_chars(signedDigits.data(), signedDigits.data() + signedDigits.size(), value);
-    if (error != std::errc() || end != signedDigits.data() + signedDigits.size())
-        return std::nullopt;
-    return value;
-}
-
 std::vector<int64_t> parsedScores(const std::vector<std::string>& scores, int holeCount)
 {
     std::vector<int64_t> parsed;
     size_t taken = std::min(scores.size(), static_cast<size_t>(std::max(holeCount, 0)));
     for (size_t i = 0; i < taken; ++i)
-        if (auto value = wholeNumber(scores[i]))
+        if (auto value = kit::wholeNumber(scores[i]))
             parsed.push_back(*value);
     return parsed;
 }
