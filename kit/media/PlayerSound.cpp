@@ -1,19 +1,8 @@
 #include "kit/media/PlayerSound.h"
 
-#include "kit/media/ffmpeg/CodecContext.h"
-#include "kit/media/ffmpeg/Demuxer.h"
-#include "kit/media/ffmpeg/FFmpeg.h"
-#include "kit/media/ffmpeg/Frame.h"
-#include "kit/media/ffmpeg/TimeConversion.h"
+#include "kit/media/ffmpeg/SoundDecoder.h"
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
-}
-
-#include <algorithm>
 #include <chrono>
-#include <vector>
 
 namespace kit {
 
@@ -22,33 +11,7 @@ namespace {
 // How long the sound thread sleeps while the output is full.
 constexpr auto fullOutputWait = std::chrono::milliseconds(5);
 
-struct ResamplerDeleter {
-    void operator()(SwrContext* context) const { swr_free(&context); }
-};
-using Resampler = std::unique_ptr<SwrContext, ResamplerDeleter>;
-
-Resampler makeResampler(AVCodecContext& decoder, int outputRate)
-{
-    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    SwrContext* context = nullptr;
-    if (swr_alloc_set_opts2(&context, &stereo, AV_SAMPLE_FMT_S16, outputRate, &decoder.ch_layout,
-                            decoder.sample_fmt, decoder.sample_rate, 0, nullptr) < 0)
-        return nullptr;
-    Resampler resampler(context);
-    if (swr_init(context) < 0)
-        return nullptr;
-    return resampler;
-}
-
 } // namespace
-
-// One pass over the track from a time: demuxer, decoder and resampler.
-struct PlayerSound::Decoding {
-    std::unique_ptr<ffmpeg::Demuxer> demuxer;
-    std::unique_ptr<ffmpeg::CodecContext> decoder;
-    Resampler resampler;
-    ffmpeg::StreamClock clock{{1, 1}, 0};
-};
 
 std::unique_ptr<PlayerSound> PlayerSound::make(std::string path, int streamIndex)
 {
@@ -151,74 +114,26 @@ bool PlayerSound::feed(uint64_t generation, const int16_t* samples, size_t frame
 
 void PlayerSound::play(uint64_t generation, MediaTime from)
 {
-    Decoding decoding;
-    auto demuxer = ffmpeg::Demuxer::open(path_);
-    if (demuxer && streamIndex_ >= 0 && streamIndex_ < demuxer.value()->streamCount()) {
-        decoding.demuxer = std::move(demuxer).value();
-        AVStream* stream = decoding.demuxer->stream(streamIndex_);
-        decoding.clock = decoding.demuxer->clock(streamIndex_);
-        auto decoder = ffmpeg::CodecContext::openDecoder(*stream->codecpar, {});
-        if (decoder) {
-            decoding.decoder = std::move(decoder).value();
-            decoding.resampler = makeResampler(*decoding.decoder->get(), output_->sampleRate());
-        }
-    }
-    if (!decoding.resampler) {
+    auto decoder = ffmpeg::SoundDecoder::open(path_, streamIndex_,
+                                              {AV_SAMPLE_FMT_S16, AudioOutput::channels, output_->sampleRate()});
+    if (!decoder) {
         std::lock_guard lock(mutex_);
         finished_ = generation == generation_;
         return;
     }
-    decoding.demuxer->selectStreams({streamIndex_});
-    (void)decoding.demuxer->seekToKeyFrame(streamIndex_, decoding.clock.timestamp(from));
-
     writtenFrames_ = 0;
     output_->start();
     {
         std::lock_guard lock(mutex_);
         playing_ = generation == generation_;
     }
-    const int rate = output_->sampleRate();
-    ffmpeg::Packet packet;
-    ffmpeg::Frame samples;
-    std::vector<int16_t> converted;
-    bool draining = false;
-    while (isCurrent(generation)) {
-        if (!draining) {
-            auto more = decoding.demuxer->readPacket(packet);
-            draining = !more || !more.value();
-            auto sent = decoding.decoder->sendPacket(draining ? nullptr : packet.get());
-            packet.unref();
-            if (!sent)
-                break;
-        }
-        bool ended = false;
-        for (;;) {
-            auto received = decoding.decoder->receiveFrame(samples.get());
-            if (!received || received.value() == ffmpeg::StreamStatus::finished) {
-                ended = true;
-                break;
-            }
-            if (received.value() != ffmpeg::StreamStatus::ready)
-                break;
-            int capacity = swr_get_out_samples(decoding.resampler.get(), samples->nb_samples);
-            converted.resize(static_cast<size_t>(std::max(capacity, 0)) * AudioOutput::channels);
-            auto* out = reinterpret_cast<uint8_t*>(converted.data());
-            int made = swr_convert(decoding.resampler.get(), &out, capacity,
-                                   const_cast<const uint8_t**>(samples->extended_data), samples->nb_samples);
-            // The samples before the asked time (from the key frame on) are decoded but not played.
-            int64_t skip = 0;
-            if (samples->pts != AV_NOPTS_VALUE) {
-                double frameStart = decoding.clock.mediaTime(samples->pts).seconds();
-                skip = std::clamp<int64_t>(static_cast<int64_t>((from.seconds() - frameStart) * rate), 0, std::max(made, 0));
-            }
-            samples.unref();
-            if (made > skip && !feed(generation, converted.data() + skip * AudioOutput::channels,
-                                     static_cast<size_t>(made - skip)))
-                return;
-        }
-        if (ended || draining)
-            break;
-    }
+    // The sound keeps its place against the picture: silence before a late start and in gaps.
+    auto played = decoder.value()->decode(from, MediaTime::indefiniteTime(),
+                                          [&](const uint8_t* samples, int frames) -> Result<bool> {
+                                              return feed(generation, reinterpret_cast<const int16_t*>(samples),
+                                                          static_cast<size_t>(frames));
+                                          });
+    (void)played; // a track that fails to decode plays out where it failed
     std::lock_guard lock(mutex_);
     if (generation == generation_)
         finished_ = true;

@@ -16,8 +16,8 @@ namespace kit {
 
 class AssetTrack;
 
-// The player's sound: a thread that decodes the sound track from a time, resamples it to the output's
-// format and keeps the output fed. Each start stops the output first, so no sample queued for an
+// The player's sound: a thread that decodes the sound track from a time in the output's format, in its
+// place against the picture (see ffmpeg::SoundDecoder), and keeps the output fed. Each start stops the output first, so no sample queued for an
 // earlier position is heard after a seek or a pause.
 class PlayerSound {
 public:
@@ -35,8 +35,6 @@ public:
     std::optional<double> playedSeconds() const;
 
 private:
-    struct Decoding;
-
     PlayerSound(std::string path, int streamIndex, std::unique_ptr<AudioOutput> output);
     void run();
     void play(uint64_t generation, MediaTime from);

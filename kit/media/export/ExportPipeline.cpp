@@ -147,9 +147,7 @@ Result<void> ExportPipeline::prepareDecoding()
     // two processors one decodes faster than x264 takes the pictures.
     VideoDecoder::Options decoding;
     decoding.threads = std::clamp(activeProcessorCount() / 2, 1, 4);
-    // The pictures in flight before the first comes out, one per thread and two for the stream's
-    // reordering, are made while the movie is probed.
-    decoding.warmedPictures = decoding.threads + 2;
+    decoding.warmsPictures = true;
     decoding.pictureWidth = static_cast<int>(plan_.naturalSize.width);
     decoding.pictureHeight = static_cast<int>(plan_.naturalSize.height);
     auto decoder = VideoDecoder::open(plan_.video.path, decoding);

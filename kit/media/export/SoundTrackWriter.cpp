@@ -1,9 +1,9 @@
 #include "kit/media/export/SoundTrackWriter.h"
 
 #include "kit/media/ffmpeg/AacEncoder.h"
-#include "kit/media/ffmpeg/CodecContext.h"
 #include "kit/media/ffmpeg/Demuxer.h"
 #include "kit/media/ffmpeg/MovieFile.h"
+#include "kit/media/ffmpeg/SoundDecoder.h"
 #include "kit/media/ffmpeg/TimeConversion.h"
 
 #include <algorithm>
@@ -29,22 +29,25 @@ Result<std::unique_ptr<SoundTrackWriter>> SoundTrackWriter::create(const ExportP
     auto demuxer = Demuxer::openStream(source.path, source.streamIndex);
     if (!demuxer)
         return demuxer.error();
-    writer->demuxer_ = std::move(demuxer).value();
-    AVStream* stream = writer->demuxer_->stream(source.streamIndex);
+    demuxer.value()->anchorClock(source.streamIndex, source.mediaStart);
+    AVStream* stream = demuxer.value()->stream(source.streamIndex);
     if (stream->codecpar->codec_id == AV_CODEC_ID_AAC) {
         auto added = file.addStream(stream->codecpar, stream->time_base);
         if (!added)
             return added.error();
         writer->stream_ = added.value();
+        writer->demuxer_ = std::move(demuxer).value();
         return writer;
     }
-    auto decoder = CodecContext::openDecoder(*stream->codecpar, {1});
+    int channels = std::clamp(stream->codecpar->ch_layout.nb_channels, 1, 2);
+    int rate = aacSampleRate(stream->codecpar->sample_rate);
+    auto decoder = SoundDecoder::open(std::move(demuxer).value(), source.streamIndex, {AV_SAMPLE_FMT_FLT, channels, rate});
     if (!decoder)
         return decoder.error();
     writer->decoder_ = std::move(decoder).value();
-    int channels = std::clamp(stream->codecpar->ch_layout.nb_channels, 1, 2);
-    AacEncoderSettings settings{aacSampleRate(stream->codecpar->sample_rate), channels, 64000 * channels,
-                                file.needsGlobalHeader()};
+    // The samples run from the range's start, which falls at `start` in the movie.
+    AacEncoderSettings settings{rate, channels, 64000 * channels, file.needsGlobalHeader(),
+                                timestamp(source.start, AVRational{1, rate})};
     auto encoder = AacEncoder::create(settings);
     if (!encoder)
         return encoder.error();
@@ -64,7 +67,10 @@ SoundTrackWriter::~SoundTrackWriter() = default;
 
 void SoundTrackWriter::cancel()
 {
-    demuxer_->cancel();
+    if (decoder_)
+        decoder_->cancel();
+    else
+        demuxer_->cancel();
 }
 
 Result<void> SoundTrackWriter::write(const std::function<void(double)>& pace, const std::atomic<bool>& stopped)
@@ -122,38 +128,16 @@ Result<void> SoundTrackWriter::copy(const std::function<void(double)>& pace, con
 
 Result<void> SoundTrackWriter::transcode(const std::function<void(double)>& pace, const std::atomic<bool>& stopped)
 {
-    int64_t end = demuxer_->clock(source_.streamIndex).timestamp(source_.range.end());
     AVRational encoderBase = encoder_->timeBase();
     PacketSink sink = [&](AVPacket* packet) { return writePacket(packet, encoderBase, pace, stopped); };
-    Packet packet;
-    Frame samples;
-    bool draining = false;
-    while (!stopped) {
-        if (!draining) {
-            auto more = demuxer_->readPacket(packet);
-            if (!more)
-                return more.error();
-            draining = !more.value();
-            auto sent = decoder_->sendPacket(draining ? nullptr : packet.get());
-            packet.unref();
-            if (!sent)
-                return sent.error();
-        }
-        for (;;) {
-            auto received = decoder_->receiveFrame(samples.get());
-            if (!received)
-                return received.error();
-            if (received.value() != StreamStatus::ready)
-                break;
-            if (samples->pts == AV_NOPTS_VALUE || samples->pts < end) {
-                if (auto encoded = encoder_->append(samples.get(), sink); !encoded)
-                    return encoded;
-            }
-            samples.unref();
-        }
-        if (draining)
-            break;
-    }
+    auto encode = [&](const uint8_t* samples, int frameCount) -> Result<bool> {
+        if (auto encoded = encoder_->appendInterleaved(reinterpret_cast<const float*>(samples), frameCount, sink);
+            !encoded)
+            return encoded.error();
+        return !stopped;
+    };
+    if (auto decoded = decoder_->decode(source_.range.start, source_.range.end(), encode); !decoded)
+        return decoded;
     if (stopped)
         return {};
     return encoder_->finish(sink);

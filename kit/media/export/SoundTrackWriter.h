@@ -10,15 +10,16 @@
 
 namespace kit::ffmpeg {
 class AacEncoder;
-class CodecContext;
 class Demuxer;
 class MovieFile;
+class SoundDecoder;
 } // namespace kit::ffmpeg
 
 namespace kit::exporting {
 
 // The movie's sound: the source's AAC packets copied as they are, or any other sound decoded and encoded
-// to AAC. Packets outside the composition's range are left out.
+// to AAC. Either way the sound keeps its place against the picture: its late start, its gaps (silence in
+// the encoded sound), and nothing outside the composition's range.
 class SoundTrackWriter {
 public:
     // Opens the source and adds the sound track to the movie (before the movie's header is written).
@@ -41,7 +42,7 @@ private:
     ExportPlan::Source source_;
     ffmpeg::MovieFile& file_;
     std::unique_ptr<ffmpeg::Demuxer> demuxer_;
-    std::unique_ptr<ffmpeg::CodecContext> decoder_;
+    std::unique_ptr<ffmpeg::SoundDecoder> decoder_;
     std::unique_ptr<ffmpeg::AacEncoder> encoder_;
     int stream_ = -1;
 };

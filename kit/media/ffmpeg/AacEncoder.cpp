@@ -22,10 +22,11 @@ Result<std::unique_ptr<AacEncoder>> AacEncoder::create(const AacEncoderSettings&
         context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (int status = avcodec_open2(context.get(), codec, nullptr); status < 0)
         return errorFromAVError(status, MediaStep::encoding, "Cannot open the audio encoder");
-    return std::unique_ptr<AacEncoder>(new AacEncoder(std::move(context)));
+    return std::unique_ptr<AacEncoder>(new AacEncoder(std::move(context), settings.firstSampleTime));
 }
 
-AacEncoder::AacEncoder(CodecContextPtr context) : context_(std::move(context))
+AacEncoder::AacEncoder(CodecContextPtr context, int64_t firstSampleTime)
+    : context_(std::move(context)), nextPts_(firstSampleTime)
 {
     fifo_.reset(av_audio_fifo_alloc(context_->sample_fmt, context_->ch_layout.nb_channels, context_->frame_size));
     KIT_ASSERT(fifo_, "out of memory allocating an audio buffer");

@@ -13,10 +13,12 @@ struct AacEncoderSettings {
     int channelCount = 2;
     int64_t bitRate = 128000;
     bool globalHeader = true;
+    // The first sample's timestamp, in samples: where the sound starts on the movie's time line.
+    int64_t firstSampleTime = 0;
 };
 
 // AAC from PCM of any sample format, rate and layout: resampled, gathered into whole AAC frames and
-// encoded. Packet timestamps count samples from zero.
+// encoded. Packet timestamps count samples from the first sample's time.
 class AacEncoder {
 public:
     static Result<std::unique_ptr<AacEncoder>> create(const AacEncoderSettings& settings);
@@ -33,7 +35,7 @@ public:
     Result<void> finish(const PacketSink& sink);
 
 private:
-    explicit AacEncoder(CodecContextPtr context);
+    AacEncoder(CodecContextPtr context, int64_t firstSampleTime);
     Result<void> ensureResampler(const AVChannelLayout& layout, AVSampleFormat format, int rate);
     Result<void> resampleIntoFifo(const uint8_t* const* data, int frameCount);
     Result<void> encodeFromFifo(int minimumFrames, const PacketSink& sink);

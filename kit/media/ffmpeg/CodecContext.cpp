@@ -12,22 +12,18 @@ extern "C" {
 
 namespace kit::ffmpeg {
 
-namespace {
-
-int threadCount(int requested, const AVCodecParameters& parameters)
+int decoderThreadCount(int requested, int width, int height)
 {
     // More threads add frames of delay and memory for little gain at the sizes phones record.
     int hardware = static_cast<int>(std::thread::hardware_concurrency());
     int threads = requested > 0 ? requested : std::clamp(hardware, 1, 4);
     // Each thread holds a picture of its own: pictures larger than 4K's get fewer, so that a decoder
     // holds no more than four of 4K's.
-    int64_t area = int64_t(parameters.width) * parameters.height;
+    int64_t area = int64_t(width) * height;
     if (area > ultraHDPictureArea)
         threads = std::clamp(static_cast<int>(4 * ultraHDPictureArea / area), 1, threads);
     return threads;
 }
-
-} // namespace
 
 Result<std::unique_ptr<CodecContext>> CodecContext::openDecoder(const AVCodecParameters& parameters,
                                                                 DecoderOptions options)
@@ -45,7 +41,7 @@ Result<std::unique_ptr<CodecContext>> CodecContext::openDecoder(const AVCodecPar
         return errorFromAVError(status, MediaStep::decoding, "Could not configure the decoder");
     // A stream may announce a small size and switch to a huge one later: the decoder refuses that picture.
     raw->max_pixels = decoderPixelLimit;
-    raw->thread_count = threadCount(options.threads, parameters);
+    raw->thread_count = decoderThreadCount(options.threads, parameters.width, parameters.height);
     raw->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (options.pictures) {
         context->pictures_ = std::move(options.pictures);

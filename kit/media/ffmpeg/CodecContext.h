@@ -14,6 +14,10 @@ namespace kit::ffmpeg {
 
 class PicturePool;
 
+// The threads a decoder of pictures of that size gets when `requested` are asked for (0: as many as
+// useful, capped): pictures larger than 4K's get fewer.
+int decoderThreadCount(int requested, int width, int height);
+
 // Owns an AVCodecContext and speaks its send/receive protocol.
 class CodecContext {
 public:

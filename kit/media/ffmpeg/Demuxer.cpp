@@ -101,11 +101,20 @@ std::vector<int> Demuxer::streams(MediaType type) const
 StreamClock Demuxer::clock(int index) const
 {
     // A start before zero is a sound encoder's priming, kept before the picture's start as elsewhere.
-    int64_t start = format()->start_time;
+    int64_t start = anchoredStart_.value_or(format()->start_time);
     if (start == AV_NOPTS_VALUE || start < 0)
         start = 0;
     AVRational timeBase = stream(index)->time_base;
     return StreamClock(timeBase, av_rescale_q(start, AV_TIME_BASE_Q, timeBase));
+}
+
+void Demuxer::anchorClock(int index, const MediaTime& streamStart)
+{
+    const AVStream& anchor = *stream(index);
+    if (anchor.start_time == AV_NOPTS_VALUE || !streamStart.isNumeric())
+        return;
+    anchoredStart_ = av_rescale_q(anchor.start_time, anchor.time_base, AV_TIME_BASE_Q) -
+                     timestamp(streamStart, AV_TIME_BASE_Q);
 }
 
 void Demuxer::selectStreams(const std::vector<int>& indexes)

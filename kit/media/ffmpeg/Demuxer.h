@@ -7,6 +7,7 @@
 #include "kit/media/ffmpeg/TimeConversion.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
     // The stream's timestamps counted from the movie's own start: MPEG program and transport streams
     // (broadcasts, camcorders) start their clock anywhere, often hours in.
     StreamClock clock(int index) const;
+    // Sets the movie's start from where one of its streams starts on the movie's clock (the asset's facts
+    // of the track). A demuxer of one stream needs it: the others' starts, which may come first (a
+    // transport stream's picture), are never read.
+    void anchorClock(int index, const MediaTime& streamStart);
 
     void selectStreams(const std::vector<int>& indexes);
     // The next packet of a selected stream; false at the end of the file, or where a file joined to this
@@ -59,6 +64,7 @@ private:
     bool hasLanded_ = false;
     std::vector<int64_t> lastDts_; // per stream, since the last seek
     bool clockRestarted_ = false;
+    std::optional<int64_t> anchoredStart_; // the movie's start, in AV_TIME_BASE units
 };
 
 } // namespace kit::ffmpeg

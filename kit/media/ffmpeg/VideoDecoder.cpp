@@ -32,13 +32,20 @@ int64_t lowerBound(const MediaTime& time, const StreamClock& clock)
 
 } // namespace
 
+int VideoDecoder::warmedPictureCount(const Options& options)
+{
+    if (!options.warmsPictures || options.pictureWidth <= 0 || options.pictureHeight <= 0)
+        return 0;
+    return decoderThreadCount(options.threads, options.pictureWidth, options.pictureHeight) + 2;
+}
+
 Result<std::unique_ptr<VideoDecoder>> VideoDecoder::open(const std::string& path, Options options)
 {
     std::shared_ptr<PicturePool> pictures;
     std::thread warming;
-    if (options.warmedPictures > 0 && options.pictureWidth > 0 && options.pictureHeight > 0) {
+    if (int count = warmedPictureCount(options); count > 0) {
         pictures = std::make_shared<PicturePool>(options.pictureWidth, options.pictureHeight);
-        warming = std::thread([&pictures, count = options.warmedPictures] {
+        warming = std::thread([&pictures, count] {
             pictures->warm(count, activeProcessorCount());
         });
     }

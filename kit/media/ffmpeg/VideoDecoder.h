@@ -41,9 +41,10 @@ class VideoDecoder {
 public:
     struct Options {
         int threads = 0;
-        // Pictures of the stored size made ahead, while the movie is probed (see PicturePool); for a
-        // decoder that will decode many pictures from its start.
-        int warmedPictures = 0;
+        // Whether the pictures in flight before the first comes out (one per decoding thread, two for
+        // the stream's reordering) are made ahead, at the stored size, while the movie is probed (see
+        // PicturePool); for a decoder that will decode many pictures from its start.
+        bool warmsPictures = false;
         int pictureWidth = 0;
         int pictureHeight = 0;
     };
@@ -61,6 +62,9 @@ public:
     {
         return frameAt(time, MediaTime::zero(), MediaTime::zero());
     }
+
+    // The pictures made ahead, counted once the decoder has its threads; for tests and benchmarks.
+    static int warmedPictureCount(const Options& options);
 
     // Counts frames that came out of the decoder, for tests and benchmarks of the reuse.
     int64_t decodedFrameCount() const { return decodedFrames_; }

@@ -6,7 +6,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 
 namespace kit::testing {
@@ -49,6 +52,28 @@ inline std::vector<double> packetTimes(const std::string& path, const std::strin
         times.push_back(packet.toObject()["pts_time"].toString().toDouble());
     std::sort(times.begin(), times.end());
     return times;
+}
+
+// Seconds from the movie's first picture to the first loud sample of its sound (a click), decoded by
+// the ffmpeg command-line tool on the file's own clock: silence stands before the sound's first sample
+// and in gaps between its timestamps. None when no sample is loud.
+inline std::optional<double> clickAfterFirstPicture(const std::string& path)
+{
+    constexpr int rate = 48000;
+    std::string picture = commandOutput("ffprobe -v error -select_streams v:0 -show_entries frame=pts_time "
+                                        "-read_intervals %+#1 -of csv=p=0 '" + path + "'");
+    std::string sound = commandOutput("ffmpeg -v error -copyts -i '" + path + "' -map 0:a:0 -af "
+                                      "aresample=async=1:first_pts=0 -ac 1 -ar " + std::to_string(rate) +
+                                      " -f f32le - 2>/dev/null");
+    if (picture.empty())
+        return std::nullopt;
+    for (size_t at = 0; at + sizeof(float) <= sound.size(); at += sizeof(float)) {
+        float sample;
+        std::memcpy(&sample, sound.data() + at, sizeof sample);
+        if (std::abs(sample) > 0.3f)
+            return static_cast<double>(at / sizeof(float)) / rate - std::stod(picture);
+    }
+    return std::nullopt;
 }
 
 } // namespace kit::testing

@@ -3,12 +3,14 @@
 #include "kit/media/Player.h"
 #include "kit/media/PlayerItem.h"
 #include "kit/testing/media/MediaFixtures.h"
+#include "tests/kit/media/ClickMovies.h"
 #include "tests/kit/foundation/VirtualTimeFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -143,6 +145,31 @@ TEST_F(PlayerSoundTest, WhileSoundPlaysThePlayersTimeIsTheDevicesClock)
     EXPECT_NEAR(player->currentTime().seconds(), 0.25, 1e-6);
     playOnDevice(0.3);
     EXPECT_NEAR(player->currentTime().seconds(), 0.3, 1e-6);
+}
+
+TEST_F(PlayerSoundTest, SoundThatStartsLateOrHasGapsIsHeardInItsPlace)
+{
+    installDevice();
+    std::filesystem::path folder = std::filesystem::path(MediaFixtures::directory()) / "PlayerSoundPlacement";
+    std::filesystem::create_directories(folder);
+    for (const auto& movie : testing::clickMovies()) {
+        SCOPED_TRACE(movie.name);
+        auto player = Player::make(PlayerItem::make(URLAsset::make(movie.write(folder.string()))));
+        ASSERT_TRUE(startsPlaying(*player));
+        // The device counts its samples from the player's start at time zero.
+        ASSERT_TRUE(receivesSound(static_cast<size_t>((movie.clickSeconds() + 0.1) * deviceRate)));
+        std::optional<double> heard;
+        {
+            std::lock_guard lock(device->mutex);
+            for (size_t i = 0; i < device->samples.size() && !heard; i += AudioOutput::channels)
+                if (std::abs(device->samples[i]) > 0.3 * 32767)
+                    heard = static_cast<double>(i / AudioOutput::channels) / deviceRate;
+        }
+        ASSERT_TRUE(heard.has_value());
+        EXPECT_NEAR(*heard, movie.clickSeconds(), 1024.0 / deviceRate);
+        player->pause();
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return calls().back() == "stop"; }, decodeTimeout));
+    }
 }
 
 TEST_F(PlayerSoundTest, WithoutADeviceOrSoundThePlayerRunsSilentlyOnTheKitClock)

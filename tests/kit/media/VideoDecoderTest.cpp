@@ -42,6 +42,25 @@ protected:
     FrameConverter converter;
 };
 
+TEST(VideoDecoderWarmingTest, PicturesAreWarmedForTheThreadsTheDecoderGets)
+{
+    struct Case {
+        int width, height, threads, warmed;
+    };
+    // Above 4K the decoder gets fewer threads, each holding a picture: one of 8K's has one thread.
+    for (const Case& c : {Case{1920, 1080, 4, 6}, Case{3840, 2160, 4, 6}, Case{7680, 4320, 4, 3},
+                          Case{5760, 3240, 4, 3}, Case{1920, 1080, 2, 4}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        VideoDecoder::Options options;
+        options.threads = c.threads;
+        options.warmsPictures = true;
+        options.pictureWidth = c.width;
+        options.pictureHeight = c.height;
+        EXPECT_EQ(VideoDecoder::warmedPictureCount(options), c.warmed);
+    }
+    EXPECT_EQ(VideoDecoder::warmedPictureCount({}), 0);
+}
+
 TEST_F(VideoDecoderTest, DecodesEveryFrameInPresentationOrder)
 {
     int count = 0;

@@ -51,6 +51,14 @@ TEST(ContentTypeTest, TypesComeFromExtensionsAndMIMETypes)
         ASSERT_TRUE(type) << extension;
         EXPECT_EQ(type->identifier(), identifier) << extension;
     }
+    // The movies cameras write besides MP4 and QuickTime: camcorders' transport streams, MPEG programs,
+    // older phones' 3GPP, Windows Media and Flash video.
+    for (const char* extension : {"mts", "MTS", "m2ts", "M2TS", "ts", "mpg", "MPG", "mpeg", "3gp", "3GP", "3g2",
+                                  "wmv", "WMV", "flv", "avi", "mkv", "webm"}) {
+        auto type = ContentType::fromFilenameExtension(extension);
+        ASSERT_TRUE(type) << extension;
+        EXPECT_TRUE(type->conformsTo(ContentType::movie())) << extension;
+    }
     EXPECT_FALSE(ContentType::fromFilenameExtension("xyz"));
     EXPECT_FALSE(ContentType::fromFilenameExtension(""));
 
@@ -68,7 +76,8 @@ TEST(ContentTypeTest, FileDialogFiltersNameEveryConformingExtensionInBothCases)
 {
     std::string movies = FileDialog::nameFilter({ContentType::movie()});
     EXPECT_EQ(movies.rfind("Movies (", 0), 0u) << movies;
-    for (const char* pattern : {"*.mov", "*.MOV", "*.mp4", "*.MP4", "*.m4v"})
+    for (const char* pattern : {"*.mov", "*.MOV", "*.mp4", "*.MP4", "*.m4v", "*.mts", "*.MTS", "*.m2ts", "*.ts",
+                                "*.mpg", "*.mpeg", "*.3gp", "*.3g2", "*.wmv", "*.flv"})
         EXPECT_NE(movies.find(pattern), std::string::npos) << pattern;
     EXPECT_EQ(movies.find("*.png"), std::string::npos);
 

@@ -66,15 +66,18 @@ TEST_P(PasteboardTest, EveryChangeCountsOnce)
 
 TEST_P(PasteboardTest, ACopiedFileIsOfferedAsItsTypeByItsProvider)
 {
-    pasteboard->setURL(URL::fileURLWithPath(harness.home() + "/clip.MOV"));
-    auto providers = pasteboard->itemProviders();
-    ASSERT_EQ(providers.size(), 1u);
-    EXPECT_TRUE(providers[0]->hasItemConformingToTypeIdentifier("public.movie"));
-    EXPECT_TRUE(providers[0]->hasItemConformingToTypeIdentifier("public.file-url"));
-    EXPECT_FALSE(providers[0]->canLoadObject<Image>());
+    for (const char* name : {"clip.MOV", "00001.MTS", "clip.m2ts", "clip.mpg", "clip.3GP", "clip.wmv", "clip.flv"}) {
+        SCOPED_TRACE(name);
+        pasteboard->setURL(URL::fileURLWithPath(harness.home() + "/" + name));
+        auto providers = pasteboard->itemProviders();
+        ASSERT_EQ(providers.size(), 1u);
+        EXPECT_TRUE(providers[0]->hasItemConformingToTypeIdentifier("public.movie"));
+        EXPECT_TRUE(providers[0]->hasItemConformingToTypeIdentifier("public.file-url"));
+        EXPECT_FALSE(providers[0]->canLoadObject<Image>());
+    }
 
     pasteboard->setImage(filledImage({2, 2}, Color::white()));
-    providers = pasteboard->itemProviders();
+    auto providers = pasteboard->itemProviders();
     ASSERT_EQ(providers.size(), 1u);
     EXPECT_TRUE(providers[0]->canLoadObject<Image>());
     EXPECT_FALSE(providers[0]->hasItemConformingToTypeIdentifier("public.movie"));
