@@ -8,6 +8,7 @@
 
 #include <libheif/heif.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -182,6 +183,21 @@ Rgba pictureColorAt(const PictureRecipe& recipe, int x, int y)
 {
     QRgb color = uprightColor(recipe, x, y);
     return {qRed(color) / 255.0, qGreen(color) / 255.0, qBlue(color) / 255.0, 1};
+}
+
+std::optional<std::string> uprightMismatch(const Image& image, const PictureRecipe& recipe)
+{
+    auto size = [](int width, int height) { return std::to_string(width) + " \u00d7 " + std::to_string(height); };
+    if (image.pixelWidth() != recipe.width || image.pixelHeight() != recipe.height)
+        return "the picture is " + size(image.pixelWidth(), image.pixelHeight()) + ", not " + size(recipe.width, recipe.height);
+    for (auto [fx, fy] : {std::pair{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}}) {
+        int x = static_cast<int>(recipe.width * fx), y = static_cast<int>(recipe.height * fy);
+        Rgba expected = pictureColorAt(recipe, x, y), seen = image.pixel(x, y);
+        auto near = [](double a, double b) { return std::abs(a - b) < 0.2; };
+        if (!near(seen.red, expected.red) || !near(seen.green, expected.green) || !near(seen.blue, expected.blue))
+            return "the pixel at " + std::to_string(x) + ", " + std::to_string(y) + " is not the recipe's colour";
+    }
+    return std::nullopt;
 }
 
 Result<void> writeFixturePicture(const std::string& path, const PictureRecipe& recipe)

@@ -2,6 +2,9 @@
 
 #include "kit/foundation/Result.h"
 #include "kit/graphics/Color.h"
+#include "kit/graphics/Image.h"
+
+#include <optional>
 
 #include <string>
 
@@ -19,6 +22,10 @@ struct PictureRecipe {
 
 // The colour of the upright picture at (x, y).
 Rgba pictureColorAt(const PictureRecipe& recipe, int x, int y);
+
+// What is wrong when `image` is not the recipe's picture, upright and at its size (a probe in the middle of
+// each quarter, forgiving lossy formats); nothing when it is.
+std::optional<std::string> uprightMismatch(const Image& image, const PictureRecipe& recipe);
 
 // Writes the picture in the format its extension names: png, jpeg (jpg, jpe), gif, bmp, tiff (tif),
 // webp, heic, heif (hif).

@@ -120,6 +120,7 @@ TEST(Image, JPEGDataDecodesToTheSameSizeWithoutAlpha)
     EXPECT_EQ(decoded.value().pixelHeight(), 16);
     EXPECT_NEAR(decoded.value().pixel(2, 2).red, 1, 0.05);
     EXPECT_EQ(decoded.value().pixel(30, 2).alpha, 1);
+    EXPECT_NEAR(decoded.value().pixel(30, 2).blue, 0.5, 0.05) << "the translucent half lies over black";
 }
 
 TEST(Image, UnreadableInputIsAnErrorNotACrash)

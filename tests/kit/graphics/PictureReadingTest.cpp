@@ -17,18 +17,10 @@ namespace {
 
 using testing::PictureRecipe;
 
-// Whether the picture shows the recipe's quarters where they belong: probes in the middle of each.
 void expectUpright(const Image& image, const PictureRecipe& recipe, const std::string& what)
 {
-    ASSERT_EQ(image.pixelWidth(), recipe.width) << what;
-    ASSERT_EQ(image.pixelHeight(), recipe.height) << what;
-    for (auto [fx, fy] : {std::pair{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}}) {
-        int x = int(recipe.width * fx), y = int(recipe.height * fy);
-        Rgba expected = testing::pictureColorAt(recipe, x, y), seen = image.pixel(x, y);
-        EXPECT_NEAR(seen.red, expected.red, 0.2) << what << " at " << x << ", " << y;
-        EXPECT_NEAR(seen.green, expected.green, 0.2) << what << " at " << x << ", " << y;
-        EXPECT_NEAR(seen.blue, expected.blue, 0.2) << what << " at " << x << ", " << y;
-    }
+    auto mismatch = testing::uprightMismatch(image, recipe);
+    EXPECT_FALSE(mismatch) << what << ": " << mismatch.value_or("");
 }
 
 std::vector<uint8_t> bytesOf(const std::string& path)
