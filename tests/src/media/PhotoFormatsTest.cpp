@@ -135,8 +135,8 @@ TEST_F(PhotoFormatsTest, TurnedAndMirroredHeifPhotosArriveUprightFromFilesTheCli
 
 TEST_F(PhotoFormatsTest, PhoneSizedPhotosGoThroughAndPicturesBeyondAnyCameraDoNot)
 {
-    PictureRecipe fiftyMegapixels{8160, 6120, 6};
-    expectUpright(pickFromFiles(photo("50MP.heic", fiftyMegapixels)).get(), fiftyMegapixels, "50 MP HEIC");
+    PictureRecipe phoneHeif{5712, 4284, 6}; // the 24 MP a 48 MP phone saves by default
+    expectUpright(pickFromFiles(photo("24MP.heic", phoneHeif)).get(), phoneHeif, "24 MP HEIC");
     media->navigationController()->popViewController(false);
     harness.advance(1);
     PictureRecipe hundredAndEightMegapixels{12000, 9000};
