@@ -40,13 +40,43 @@ GraphicsContext::GraphicsContext(Size size, double scale, ContextOpacity opacity
     backing_->pixels = QImage(backing_->hasPixels ? QSize(width, height) : QSize(1, 1),
                               QImage::Format_ARGB32_Premultiplied);
     backing_->pixels.fill(isOpaque() ? Qt::black : Qt::transparent);
+    beginPainting();
+}
+
+GraphicsContext::GraphicsContext(QImage pixels, double scale)
+    : size_{pixels.width() / scale, pixels.height() / scale}, scale_(scale), opacity_(ContextOpacity::transparent),
+      backing_(std::make_unique<Backing>())
+{
+    backing_->pixels = std::move(pixels);
+    backing_->hasPixels = true;
+    backing_->pixels.convertTo(QImage::Format_ARGB32_Premultiplied);
+    beginPainting();
+}
+
+Result<std::unique_ptr<GraphicsContext>> GraphicsContext::over(const Image& picture)
+{
+    auto pixels = detail::fullResolutionPixels(picture);
+    if (!pixels)
+        return pixels.error();
+    if (pixels.value().isNull())
+        return std::make_unique<GraphicsContext>(Size{}, picture.scale());
+    // Moved in, so that painting copies only pixels that the picture itself still holds.
+    return std::unique_ptr<GraphicsContext>(new GraphicsContext(std::move(pixels).value(), picture.scale()));
+}
+
+void GraphicsContext::beginPainting()
+{
     QPainter& p = backing_->painter;
     p.begin(&backing_->pixels);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     p.scale(scale_, scale_);
 }
 
-GraphicsContext::~GraphicsContext() { backing_->painter.end(); }
+GraphicsContext::~GraphicsContext()
+{
+    if (backing_->painter.isActive())
+        backing_->painter.end();
+}
 
 int GraphicsContext::pixelWidth() const { return backing_->hasPixels ? backing_->pixels.width() : 0; }
 int GraphicsContext::pixelHeight() const { return backing_->hasPixels ? backing_->pixels.height() : 0; }
@@ -134,6 +164,15 @@ Image GraphicsContext::image() const
     if (!backing_->hasPixels)
         return Image();
     return detail::makeImage(backing_->pixels.copy(), scale_);
+}
+
+Image GraphicsContext::takeImage()
+{
+    backing_->painter.end();
+    if (!backing_->hasPixels)
+        return Image();
+    backing_->hasPixels = false;
+    return detail::makeImage(std::move(backing_->pixels), scale_);
 }
 
 QPainter& GraphicsContext::painter() { return backing_->painter; }

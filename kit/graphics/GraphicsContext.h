@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+class QImage;
 class QPainter;
 
 namespace kit {
@@ -21,6 +22,10 @@ enum class ContextOpacity { transparent, opaque };
 class GraphicsContext {
 public:
     GraphicsContext(Size size, double scale, ContextOpacity opacity = ContextOpacity::transparent);
+    // A transparent context of the picture's own size and scale that starts with the picture drawn in it.
+    // It draws straight into pixels of the picture's own: a picture held scaled down is decoded in full
+    // for it, so that a phone's largest photo is held once, not twice. Fails when that decoding fails.
+    static Result<std::unique_ptr<GraphicsContext>> over(const Image& picture);
     ~GraphicsContext();
     GraphicsContext(const GraphicsContext&) = delete;
     GraphicsContext& operator=(const GraphicsContext&) = delete;
@@ -66,11 +71,15 @@ public:
 
     // What has been drawn so far, at the context's scale; the empty image for a context of no pixels.
     Image image() const;
+    // The same without a copy of the pixels: the drawing ends, and the context takes no more.
+    Image takeImage();
 
     // For kit's own drawing code; its coordinates are points.
     QPainter& painter();
 
 private:
+    GraphicsContext(QImage pixels, double scale);
+    void beginPainting();
     struct Backing;
     Size size_;
     double scale_;

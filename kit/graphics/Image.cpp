@@ -1,11 +1,11 @@
 #include "kit/graphics/Image.h"
 
 #include "kit/graphics/ImageData.h"
+#include "kit/graphics/PictureDecoder.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -16,27 +16,27 @@ namespace kit {
 
 namespace {
 
-const char* const errorDomain = "kit.image";
-
-enum ImageErrorCode : long { fileNotFound = 1, unreadable = 2, encodingFailed = 3, writeFailed = 4 };
-
-Error imageError(ImageErrorCode code, std::string description)
-{
-    return Error{errorDomain, code, std::move(description)};
-}
+using detail::imageError;
+using enum detail::ImageErrorCode;
 
 std::string quoted(const std::string& path)
 {
     return "\u201c" + QFileInfo(QString::fromStdString(path)).fileName().toStdString() + "\u201d";
 }
 
-Result<Image> readImage(QImageReader& reader, const std::string& what)
+// A picture larger than kit keeps decoded is held scaled down, beside its encoded bytes.
+Result<Image> readImage(QByteArray bytes, const std::string& what)
 {
-    reader.setAutoTransform(true);
-    QImage pixels = reader.read();
-    if (pixels.isNull())
-        return imageError(unreadable, "The image " + what + " could not be read: " + reader.errorString().toStdString());
-    return detail::makeImage(std::move(pixels), 1);
+    auto decoded = detail::decodePicture(bytes, detail::keptPictureArea, what);
+    if (!decoded)
+        return decoded.error();
+    if (decoded.value().pixels.size() == decoded.value().size)
+        return detail::makeImage(std::move(decoded.value().pixels), 1);
+    auto data = std::make_shared<detail::ImageData>();
+    data->pixels = std::move(decoded.value().pixels);
+    data->encodedSource = std::make_shared<const QByteArray>(std::move(bytes));
+    data->encodedPixelSize = decoded.value().size;
+    return Image(std::move(data));
 }
 
 Result<std::vector<uint8_t>> encode(const QImage& pixels, const char* format, int quality)
@@ -76,6 +76,17 @@ const QImage& qimage(const Image& image)
     return image.data() ? image.data()->pixels : none;
 }
 
+Result<QImage> fullResolutionPixels(const Image& image)
+{
+    const ImageData* data = image.data();
+    if (!data || !data->encodedSource)
+        return qimage(image);
+    auto decoded = decodePicture(*data->encodedSource, 0, "data");
+    if (!decoded)
+        return decoded.error();
+    return std::move(decoded.value().pixels);
+}
+
 } // namespace detail
 
 bool Image::isEmpty() const { return !data_ || data_->pixels.isNull(); }
@@ -84,18 +95,34 @@ Size Image::size() const
 {
     if (isEmpty())
         return {};
-    return {data_->pixels.width() / data_->scale, data_->pixels.height() / data_->scale};
+    return {pixelWidth() / data_->scale, pixelHeight() / data_->scale};
 }
 
 double Image::scale() const { return data_ ? data_->scale : 1; }
-int Image::pixelWidth() const { return isEmpty() ? 0 : data_->pixels.width(); }
-int Image::pixelHeight() const { return isEmpty() ? 0 : data_->pixels.height(); }
+
+int Image::pixelWidth() const
+{
+    if (isEmpty())
+        return 0;
+    return data_->encodedSource ? data_->encodedPixelSize.width() : data_->pixels.width();
+}
+
+int Image::pixelHeight() const
+{
+    if (isEmpty())
+        return 0;
+    return data_->encodedSource ? data_->encodedPixelSize.height() : data_->pixels.height();
+}
 
 Rgba Image::pixel(int x, int y) const
 {
     if (isEmpty() || x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight())
         return {};
-    QRgb straight = qUnpremultiply(reinterpret_cast<const QRgb*>(data_->pixels.constScanLine(y))[x]);
+    // A picture held scaled down answers with the held pixel that covers this one.
+    const QImage& held = data_->pixels;
+    int heldX = static_cast<int>(int64_t(x) * held.width() / pixelWidth());
+    int heldY = static_cast<int>(int64_t(y) * held.height() / pixelHeight());
+    QRgb straight = qUnpremultiply(reinterpret_cast<const QRgb*>(held.constScanLine(heldY))[heldX]);
     return {qRed(straight) / 255.0, qGreen(straight) / 255.0, qBlue(straight) / 255.0, qAlpha(straight) / 255.0};
 }
 
@@ -141,27 +168,35 @@ Result<Image> Image::fromFile(const std::string& path)
     QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly))
         return imageError(unreadable, "The image " + quoted(path) + " could not be read: " + file.errorString().toStdString());
-    QImageReader reader(&file);
-    return readImage(reader, quoted(path));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return imageError(unreadable, "The image " + quoted(path) + " could not be read: " + file.errorString().toStdString());
+    return readImage(std::move(bytes), quoted(path));
 }
 
 Result<Image> Image::fromData(const std::vector<uint8_t>& bytes)
 {
     QByteArray array(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&array);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return readImage(reader, "data");
+    return readImage(std::move(array), "data");
 }
 
-Result<std::vector<uint8_t>> Image::pngData() const { return encode(detail::qimage(*this), "png", -1); }
+Result<std::vector<uint8_t>> Image::pngData() const
+{
+    auto pixels = detail::fullResolutionPixels(*this);
+    if (!pixels)
+        return pixels.error();
+    return encode(pixels.value(), "png", -1);
+}
 
 Result<std::vector<uint8_t>> Image::jpegData(double quality) const
 {
-    // JPEG has no alpha: transparent parts become black, as the platform's encoder gives them.
-    QImage opaque = detail::qimage(*this).convertToFormat(QImage::Format_RGB32);
+    auto pixels = detail::fullResolutionPixels(*this);
+    if (!pixels)
+        return pixels.error();
+    // JPEG has no alpha: transparent parts become black, as the platform's encoder gives them. Qt's
+    // encoder reads premultiplied pixels as they are, which is the same, without a copy of the picture.
     int percent = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
-    return encode(opaque, "jpeg", percent);
+    return encode(pixels.value(), "jpeg", percent);
 }
 
 Result<void> Image::writePNG(const std::string& path) const
@@ -191,7 +226,7 @@ bool operator==(const Image& a, const Image& b)
         return false;
     if (x.symbol)
         return x.symbolIdentity == y.symbolIdentity;
-    return x.scale == y.scale && x.pixels == y.pixels;
+    return x.scale == y.scale && x.encodedPixelSize == y.encodedPixelSize && x.pixels == y.pixels;
 }
 
 } // namespace kit

@@ -369,8 +369,7 @@ void LayerRenderer::drawContents(const Scene& s, QPainter& painter)
     const detail::ImageData* data = image.data();
     if (!data || data->pixels.isNull() || data->scale <= 0)
         return;
-    Size size{data->pixels.width() / data->scale, data->pixels.height() / data->scale};
-    Rect target = gravityRect(s.p.bounds, size, s.layer.contentsGravity_);
+    Rect target = gravityRect(s.p.bounds, image.size(), s.layer.contentsGravity_);
     auto tint = templateTint(image, s.layer.contentsTint_, s.context.style);
     auto& cache = renderCache(s.layer).contents;
 

@@ -24,6 +24,7 @@ const std::vector<Declaration>& declarations()
         {"public.png", {"public.image"}, {"png"}, {"image/png"}},
         {"public.jpeg", {"public.image"}, {"jpeg", "jpg", "jpe"}, {"image/jpeg"}},
         {"public.heic", {"public.image"}, {"heic"}, {"image/heic"}},
+        {"public.heif", {"public.image"}, {"heif", "hif"}, {"image/heif"}},
         {"com.compuserve.gif", {"public.image"}, {"gif"}, {"image/gif"}},
         {"com.microsoft.bmp", {"public.image"}, {"bmp"}, {"image/bmp"}},
         {"public.tiff", {"public.image"}, {"tiff", "tif"}, {"image/tiff"}},

@@ -19,11 +19,12 @@ kit::Rect overlayRectInPhoto(kit::Size photo, kit::Size preview, kit::Rect overl
 kit::Image compositeScorecard(const kit::Image& photo, const kit::Image& tintedFrame, kit::Size previewSize,
                               kit::Rect overlay)
 {
-    kit::Size size = photo.size();
-    kit::GraphicsContext context(size, photo.scale(), kit::ContextOpacity::transparent);
-    context.drawImage(photo, {0, 0, size.width, size.height});
-    context.drawImage(tintedFrame, overlayRectInPhoto(size, previewSize, overlay));
-    return context.image();
+    // The card is drawn straight into the photo's own pixels: a phone's largest photo is held once.
+    auto context = kit::GraphicsContext::over(photo);
+    if (!context)
+        return kit::Image();
+    context.value()->drawImage(tintedFrame, overlayRectInPhoto(photo.size(), previewSize, overlay));
+    return context.value()->takeImage();
 }
 
 } // namespace tarvel

@@ -2,6 +2,7 @@
 
 #include "kit/graphics/GraphicsContext.h"
 #include "kit/graphics/ImageData.h"
+#include "kit/testing/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -29,31 +30,6 @@ void writeBytes(const std::string& path, const QByteArray& bytes)
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-// A JPEG whose stored pixels are landscape, left half red and right half blue, tagged "rotate 90° clockwise
-// to display" (EXIF orientation 6). Qt writes no EXIF, so the APP1 segment is spliced in after SOI.
-QByteArray jpegWithOrientationSix()
-{
-    QImage stored(40, 20, QImage::Format_RGB32);
-    stored.fill(Qt::blue);
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x)
-            stored.setPixel(x, y, qRgb(255, 0, 0));
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "jpeg").write(stored);
-
-    const char tiff[] = {'M', 'M', 0, 42, 0, 0, 0, 8,        // big-endian header, first IFD at 8
-                         0, 1,                               // one entry
-                         0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, // Orientation, SHORT, 1 value: 6
-                         0, 0, 0, 0};                        // no next IFD
-    QByteArray exif = QByteArray("Exif\0\0", 6) + QByteArray(tiff, sizeof tiff);
-    int length = static_cast<int>(exif.size()) + 2;
-    QByteArray app1;
-    app1.append(char(0xFF)).append(char(0xE1)).append(char(length >> 8)).append(char(length & 0xFF)).append(exif);
-    return jpeg.left(2) + app1 + jpeg.mid(2);
 }
 
 TEST(Image, TheEmptyImageHasNoSizeAndEqualsOnlyAnotherEmptyImage)
@@ -120,6 +96,7 @@ TEST(Image, JPEGDataDecodesToTheSameSizeWithoutAlpha)
     EXPECT_EQ(decoded.value().pixelHeight(), 16);
     EXPECT_NEAR(decoded.value().pixel(2, 2).red, 1, 0.05);
     EXPECT_EQ(decoded.value().pixel(30, 2).alpha, 1);
+    EXPECT_NEAR(decoded.value().pixel(30, 2).blue, 0.5, 0.05) << "the translucent half lies over black";
 }
 
 TEST(Image, UnreadableInputIsAnErrorNotACrash)
@@ -153,15 +130,17 @@ TEST(Image, AFileTaggedWithAnEXIFRotationComesBackUpright)
 {
     QTemporaryDir dir;
     std::string path = pathIn(dir, "rotated.jpg");
-    writeBytes(path, jpegWithOrientationSix());
+    // Stored landscape, tagged "rotate 90° clockwise to display" (EXIF orientation 6).
+    ASSERT_TRUE(testing::writeFixturePicture(path, {20, 40, 6}).ok());
     auto result = Image::fromFile(path);
     ASSERT_TRUE(result.ok()) << result.error().description();
     const Image& image = result.value();
     ASSERT_EQ(image.pixelWidth(), 20);
     ASSERT_EQ(image.pixelHeight(), 40);
-    // Turned clockwise, the stored left (red) half is on top.
-    EXPECT_GT(image.pixel(10, 5).red, 0.8);
-    EXPECT_LT(image.pixel(10, 5).blue, 0.2);
+    // Turned clockwise: red at the top left, green at the top right, blue below.
+    EXPECT_GT(image.pixel(5, 5).red, 0.8);
+    EXPECT_LT(image.pixel(5, 5).blue, 0.2);
+    EXPECT_GT(image.pixel(15, 5).green, 0.8);
     EXPECT_GT(image.pixel(10, 35).blue, 0.8);
 }
 
