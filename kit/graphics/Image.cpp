@@ -1,5 +1,7 @@
 #include "kit/graphics/Image.h"
 
+#include "kit/foundation/FileManager.h"
+#include "kit/foundation/URL.h"
 #include "kit/graphics/ImageData.h"
 #include "kit/graphics/PictureDecoder.h"
 
@@ -164,13 +166,16 @@ Result<Image> Image::fromFile(const std::string& path)
         return imageError(unreadable, "The image " + quoted(path) + " could not be read: it is a folder");
     if (!info.isFile())
         return imageError(unreadable, "The image " + quoted(path) + " could not be read: it is not a regular file");
-    // Opened here, so that a file it may not read says so (the reader would call it not found).
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return imageError(unreadable, "The image " + quoted(path) + " could not be read: " + file.errorString().toStdString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return imageError(unreadable, "The image " + quoted(path) + " could not be read: " + file.errorString().toStdString());
+    // Read as every picked file is: an open that cannot wait, and the opened file told again, so that a
+    // pipe swapped in after the checks above cannot hold the main thread.
+    auto contents = FileManager::defaultManager().contentsOfFile(URL::fileURLWithPath(path));
+    if (!contents)
+        return imageError(unreadable, "The image " + quoted(path) + " could not be read: " + contents.error().localizedDescription);
+    QByteArray bytes;
+    {
+        Data data = std::move(contents).value();
+        bytes = QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+    } // the read's own buffer goes before decoding begins
     return readImage(std::move(bytes), quoted(path));
 }
 
