@@ -1,11 +1,13 @@
 #include "kit/desktop/DesktopApplication.h"
 
+#include "kit/desktop/AssetFolder.h"
 #include "kit/desktop/DesktopShell.h"
 #include "kit/desktop/DisplayEnvironment.h"
 #include "kit/desktop/InstanceClaim.h"
 #include "kit/desktop/LaunchArguments.h"
 #include "kit/desktop/WindowWidget.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/graphics/AssetCatalog.h"
 #include "kit/graphics/GraphicsRuntime.h"
 #include "kit/services/DesktopServices.h"
 #include "kit/services/DesktopURLOpener.h"
@@ -15,8 +17,6 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
 
 namespace kit::desktop {
@@ -24,26 +24,6 @@ namespace kit::desktop {
 namespace {
 
 constexpr int usageStatus = 2;
-
-std::string usageText(const ApplicationInfo& info)
-{
-    return "Usage: " + info.desktopEntryName + " [--shortcut TYPE] [--screenshot PATH]";
-}
-
-// An installed executable (prefix/bin/<name>) finds its art in prefix/share/<name>/assets; a build run from
-// the source tree uses the tree's own folder, which kit knows already.
-void useInstalledAssets(const std::string& applicationName)
-{
-    if (std::getenv("TARVEL_ASSETS_DIR"))
-        return;
-    std::error_code error;
-    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return;
-    std::filesystem::path assets = executable.parent_path().parent_path() / "share" / applicationName / "assets";
-    if (std::filesystem::is_directory(assets, error))
-        setenv("TARVEL_ASSETS_DIR", assets.c_str(), 1);
-}
 
 std::vector<std::string> argumentsAfterProgram(int argc, char** argv)
 {
@@ -85,15 +65,46 @@ void takeScreenshot(DesktopShell& shell, const std::string& path, const std::str
         widget->QWidget::window()->close();
 }
 
-} // namespace
-
-int runApplication(int argc, char** argv, const ApplicationInfo& info, const ApplicationDelegateFactory& makeDelegate)
+// What can be settled before Qt starts: a request for the usage or the version (which needs no display),
+// a display that can be opened, and the folder of the art. Says why the launch ends here, or nothing.
+std::optional<int> prepareLaunch(int argc, char** argv, const ApplicationInfo& info)
 {
-    if (!hasGraphicalDisplay()) {
-        std::cerr << noDisplayMessage(info.displayName) << "\n";
+    auto arguments = LaunchArguments::parse(argumentsAfterProgram(argc, argv), UnknownArguments::passOver);
+    if (!arguments) {
+        std::cerr << arguments.error().localizedDescription << "\n" << usageText(info) << "\n";
+        return usageStatus;
+    }
+    switch (arguments.value().request) {
+    case LaunchRequest::help:
+        std::cout << usageText(info) << "\n";
+        return 0;
+    case LaunchRequest::version:
+        std::cout << info.displayName << " " << info.version << "\n";
+        return 0;
+    case LaunchRequest::run:
+        break;
+    }
+    if (auto problem = displayProblem(info.displayName, DisplayEnvironment::current())) {
+        std::cerr << *problem << "\n";
         return 1;
     }
-    useInstalledAssets(info.desktopEntryName);
+    auto assets = AssetFolderSearch::forThisProgram(info.desktopEntryName).find(info.displayName);
+    if (!assets) {
+        std::cerr << assets.error().localizedDescription << "\n";
+        return 1;
+    }
+    AssetCatalog::useDirectory(assets.value());
+    return std::nullopt;
+}
+
+} // namespace
+
+int runApplication(int argc, char** argv, const ApplicationInfo& info, const std::function<void()>& registerManifest,
+                   const ApplicationDelegateFactory& makeDelegate)
+{
+    if (auto status = prepareLaunch(argc, argv, info))
+        return *status;
+    registerManifest();
 
     QApplication qtApplication(argc, argv); // takes Qt's own options out of argv
     QCoreApplication::setApplicationName(QString::fromStdString(info.desktopEntryName));

@@ -1,5 +1,6 @@
 #include "kit/graphics/AssetCatalog.h"
 
+#include "kit/graphics/AssetSourceFolder.h"
 #include "kit/graphics/ImageData.h"
 #include "kit/graphics/VectorImage.h"
 
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -59,15 +61,37 @@ Image loadImage(const std::string& name, double scale)
     return data ? Image(std::move(data)) : Image();
 }
 
+std::optional<std::string>& settledDirectory()
+{
+    static std::optional<std::string> directory;
+    return directory;
+}
+
 } // namespace
 
 std::string AssetCatalog::directory()
 {
-    const char* overridden = std::getenv("TARVEL_ASSETS_DIR");
+    if (settledDirectory())
+        return *settledDirectory();
+    const char* overridden = std::getenv(directoryVariable);
     if (overridden && *overridden)
         return overridden;
-    return TARVEL_ASSETS_DIR;
+    return sourceDirectory();
 }
+
+std::string AssetCatalog::sourceDirectory() { return detail::assetSourceFolder; }
+
+bool AssetCatalog::holdsCatalogue(const std::string& path)
+{
+    std::error_code error;
+    for (const char* folder : {"colors", "images", "symbols"}) {
+        if (!std::filesystem::is_directory(std::filesystem::path(path) / folder, error))
+            return false;
+    }
+    return true;
+}
+
+void AssetCatalog::useDirectory(const std::string& path) { settledDirectory() = path; }
 
 bool AssetCatalog::isValidName(const std::string& name)
 {

@@ -7,12 +7,17 @@
 
 namespace tarvel {
 
-void registerApplicationManifest()
+void registerApplicationInformation()
 {
     kit::Bundle::main().setInfoDictionary({
         {"CFBundleDisplayName", std::string("Tarvel")},
         {"CFBundleShortVersionString", std::string(TARVEL_VERSION)},
     });
+}
+
+void registerApplicationManifest()
+{
+    registerApplicationInformation();
     kit::Application::shared().registerSceneConfiguration("Default Configuration",
                                                           [] { return std::make_shared<SceneDelegate>(); });
     readMainInterface();

@@ -5,8 +5,13 @@
 
 int main(int argc, char** argv)
 {
-    tarvel::registerApplicationManifest();
-    const kit::desktop::ApplicationInfo info{kit::Bundle::main().stringForInfoKey("CFBundleDisplayName").value_or(""),
-                                             "tarvel", {{"FeedbackAction", "Send Feedback", {}}}};
-    return kit::desktop::runApplication(argc, argv, info, [] { return std::make_shared<tarvel::AppDelegate>(); });
+    tarvel::registerApplicationInformation();
+    const kit::Bundle& bundle = kit::Bundle::main();
+    const kit::desktop::ApplicationInfo info{bundle.stringForInfoKey("CFBundleDisplayName").value_or(""), "tarvel",
+                                             {{"FeedbackAction", "Send Feedback", {}}},
+                                             bundle.stringForInfoKey("CFBundleShortVersionString").value_or("")};
+    // The manifest's interface description is checked against the asset catalogue: it is registered once
+    // the program has found its art.
+    return kit::desktop::runApplication(argc, argv, info, tarvel::registerApplicationManifest,
+                                        [] { return std::make_shared<tarvel::AppDelegate>(); });
 }

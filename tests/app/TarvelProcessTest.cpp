@@ -70,6 +70,44 @@ TEST_F(TarvelProcessTest, WithoutADisplayItSaysSoAndExitsWithAnError)
         << result.errors;
 }
 
+TEST_F(TarvelProcessTest, ADisplayThatCannotBeOpenedIsNamedAndTheProgramEndsWithAnError)
+{
+    const QString unused = ":9931";
+    ASSERT_FALSE(QFile::exists("/tmp/.X11-unix/X9931")) << "a server runs on " << unused.toStdString();
+    home.environment.insert("DISPLAY", unused);
+    home.environment.remove("WAYLAND_DISPLAY");
+    for (const char* platform : {"", "xcb"}) {
+        SCOPED_TRACE(platform);
+        home.environment.insert("QT_QPA_PLATFORM", platform);
+        Finished result = run({});
+        EXPECT_EQ(result.status, 1) << result.errors;
+        EXPECT_EQ(result.errors, "Tarvel cannot open the X11 display :9931: nothing answers there, or it refuses this user. "
+                                 "Start it from a desktop session, or under xvfb-run.\n");
+    }
+}
+
+// Asked on a console without a display, as a newcomer or a packager's script asks.
+TEST_F(TarvelProcessTest, HelpAndVersionAnswerWithoutADisplay)
+{
+    home.environment.remove("DISPLAY");
+    home.environment.remove("WAYLAND_DISPLAY");
+    home.environment.remove("QT_QPA_PLATFORM");
+
+    Finished help = run({"--help"});
+    EXPECT_EQ(help.status, 0) << help.errors;
+    EXPECT_EQ(help.errors, "");
+    for (const char* expected : {"Usage: tarvel [--shortcut TYPE] [--screenshot PATH]", "--shortcut TYPE",
+                                 "FeedbackAction  Send Feedback", "--screenshot PATH", "--version"})
+        EXPECT_NE(help.output.find(expected), std::string::npos) << expected << " in\n" << help.output;
+
+    Finished version = run({"--version"});
+    EXPECT_EQ(version.status, 0) << version.errors;
+    EXPECT_EQ(version.output, "Tarvel " TARVEL_VERSION "\n");
+
+    Finished misspelt = run({"--verison"});
+    EXPECT_EQ(misspelt.status, 1) << "without a display the program says that first";
+}
+
 TEST_F(TarvelProcessTest, OpensItsWindowShowsTheRootScreenAndQuitsWhenItCloses)
 {
     QString screenshot = home.path() + "/window.png";
