@@ -1,10 +1,10 @@
 #include "kit/foundation/GlobalQueue.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace kit {
 
@@ -14,14 +14,16 @@ constexpr unsigned workerCount = 4;
 
 class WorkerPool {
 public:
+    // The workers are never joined: the exit waits for no task. Whatever must end before the exit has a
+    // stop of its own in the quit's sequence, which runs first.
     WorkerPool()
     {
         for (unsigned i = 0; i < workerCount; ++i)
-            workers_.emplace_back([this] { work(); });
+            std::thread([this] { work(); }).detach();
     }
 
-    // At exit: tasks not yet started are dropped, running ones are waited for.
-    ~WorkerPool()
+    // At exit: tasks not yet started are dropped, and a worker whose task ends takes no other.
+    void stopTakingTasks()
     {
         {
             std::lock_guard lock(mutex_);
@@ -30,8 +32,6 @@ public:
             tasks_.clear();
         }
         wake_.notify_all();
-        for (auto& worker : workers_)
-            worker.join();
     }
 
     void add(std::function<void()> task)
@@ -75,13 +75,17 @@ private:
     std::deque<std::function<void()>> tasks_;
     size_t outstanding_ = 0; // waiting or running
     bool stopping_ = false;
-    std::vector<std::thread> workers_;
 };
 
+// Never destroyed: a task may still run while the program's statics go.
 WorkerPool& pool()
 {
-    static WorkerPool workers;
-    return workers;
+    static WorkerPool* workers = [] {
+        auto* made = new WorkerPool;
+        std::atexit([] { pool().stopTakingTasks(); });
+        return made;
+    }();
+    return *workers;
 }
 
 } // namespace

@@ -2,14 +2,13 @@
 
 #include "kit/foundation/Console.h"
 #include "kit/foundation/PropertyListSerialization.h"
+#include "kit/foundation/StopRegistry.h"
 #include "kit/foundation/StoreFile.h"
 #include "kit/foundation/XdgDirectories.h"
 
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <csignal>
-#include <cstdlib>
 #include <limits>
 #include <sys/stat.h>
 
@@ -97,11 +96,10 @@ UserDefaults* UserDefaults::makeStandard()
     auto* created = new UserDefaults; // never destroyed: it may be written during static destruction
     created->load(defaultFile());
     created->writer_ = std::make_unique<BackgroundWriter>(writeInterval, [created] { created->writeChanges(); });
-    created->writer_->writeBeforeEndingOn({SIGTERM, SIGINT});
-    std::atexit([] {
-        UserDefaults& store = standard();
-        store.writer_->stop();
-        store.flush();
+    // Last of a quit's stops, at exit and on the quit signals too: every other job may still change values.
+    StopRegistry::set(StopRegistry::Stage::defaultsWriter, [created] {
+        created->writer_->stop();
+        created->flush();
     });
     return created;
 }

@@ -17,8 +17,8 @@ namespace kit {
 
 // The user-defaults store: a dictionary of property-list values kept in an XML property list,
 // tarvel/defaults.plist in the XDG config folder. A change only marks the store dirty; a writer thread of
-// its own writes the changes at most every 100 ms, and `flush` writes them at quit, at exit and on SIGTERM
-// or SIGINT, so whoever changes a value never waits for the disk. Processes may share the file: a write
+// its own writes the changes at most every 100 ms, and the quit's stops (`StopRegistry`) write them at
+// quit, at exit and on the quit signals, so whoever changes a value never waits for the disk. Processes may share the file: a write
 // takes an advisory lock on its folder, reads the file again, lays the keys this store changed over what it
 // holds (so another process's changes are kept, and from then on read here too) and replaces the file
 // atomically, so a crash leaves the previous file whole. A write that fails (a full disk) keeps the values

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <thread>
@@ -45,6 +46,25 @@ TEST(GlobalQueueTest, IdleOnlyOnceEveryTaskHasRunOffTheCallingThreadAndLetGoOfWh
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_EQ(ranElsewhere, 9);
     EXPECT_TRUE(weakHeld.expired()) << "the tasks' captures are gone by the time the queue is idle";
+}
+
+// A task that would run on for half a minute: the process that started it ends at once all the same.
+TEST(GlobalQueueTest, TheExitWaitsForNoRunningTask)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EXIT(
+        {
+            std::promise<void> running;
+            GlobalQueue::async([&running] {
+                running.set_value();
+                std::this_thread::sleep_for(std::chrono::seconds(30));
+            });
+            running.get_future().wait();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
 } // namespace
