@@ -95,7 +95,9 @@ int runApplication(int argc, char** argv, const ApplicationInfo& info, const App
     }
     useInstalledAssets(info.desktopEntryName);
 
-    QApplication qtApplication(argc, argv); // takes Qt's own options out of argv
+    static int qtArgc = argc; // Qt keeps a reference for the application object's life
+    graphics::startRuntime(qtArgc, argv); // takes Qt's own options out of argv
+    argc = qtArgc;
     QCoreApplication::setApplicationName(QString::fromStdString(info.desktopEntryName));
     QGuiApplication::setDesktopFileName(QString::fromStdString(info.desktopEntryName));
 
@@ -123,7 +125,6 @@ int runApplication(int argc, char** argv, const ApplicationInfo& info, const App
         return *status;
     }
 
-    graphics::ensureRuntime();
     QScreen* screen = QGuiApplication::primaryScreen();
     DeviceProfile::setCurrent(DeviceProfile::desktop(screen ? screen->devicePixelRatio() : 1));
     URLOpener::setShared(std::make_shared<DesktopURLOpener>());
@@ -138,7 +139,7 @@ int runApplication(int argc, char** argv, const ApplicationInfo& info, const App
         shell.setReadyHandler([&shell, path = *path, &info] { takeScreenshot(shell, path, info.displayName); });
     shell.launch(makeDelegate(), ConnectionOptions{shortcut});
 
-    int status = qtApplication.exec();
+    int status = QApplication::exec();
     claim.server.reset();
     if (!shell.shutDown()) {
         std::cerr << info.displayName << " could not write its settings to " << UserDefaults::standard().file().string() << "\n";

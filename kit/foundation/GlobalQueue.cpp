@@ -1,6 +1,8 @@
 #include "kit/foundation/GlobalQueue.h"
 
+#include <array>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -88,9 +90,71 @@ WorkerPool& pool()
     return *workers;
 }
 
+// The tasks of one stage: how many run now, and how many stops there have been, so that a task queued
+// before the last stop knows not to start.
+class StageTasks {
+public:
+    std::function<void()> guarded(std::function<void()> task)
+    {
+        std::lock_guard lock(mutex_);
+        return [this, task = std::move(task), stops = stops_]() mutable {
+            if (!begin(stops))
+                return;
+            task();
+            task = nullptr;
+            end();
+        };
+    }
+
+    void stopAndWait()
+    {
+        std::unique_lock lock(mutex_);
+        ++stops_;
+        ended_.wait(lock, [this] { return running_ == 0; });
+    }
+
+private:
+    bool begin(std::uint64_t stopsWhenQueued)
+    {
+        std::lock_guard lock(mutex_);
+        if (stopsWhenQueued != stops_)
+            return false;
+        ++running_;
+        return true;
+    }
+
+    void end()
+    {
+        std::lock_guard lock(mutex_);
+        if (--running_ == 0)
+            ended_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    unsigned running_ = 0;
+    std::uint64_t stops_ = 0;
+};
+
+// Never destroyed, as the pool: their stops may run at exit.
+StageTasks& tasksOf(StopRegistry::Stage stage)
+{
+    static auto* byStage = new std::array<StageTasks, StopRegistry::stageCount>;
+    static std::array<std::once_flag, StopRegistry::stageCount> registered;
+    const auto index = static_cast<size_t>(stage);
+    StageTasks& tasks = byStage->at(index);
+    std::call_once(registered.at(index), [stage, &tasks] { StopRegistry::set(stage, [&tasks] { tasks.stopAndWait(); }); });
+    return tasks;
+}
+
 } // namespace
 
 void GlobalQueue::async(std::function<void()> task) { pool().add(std::move(task)); }
+
+void GlobalQueue::async(StopRegistry::Stage stage, std::function<void()> task)
+{
+    pool().add(tasksOf(stage).guarded(std::move(task)));
+}
 
 bool GlobalQueue::isIdle() { return pool().isIdle(); }
 

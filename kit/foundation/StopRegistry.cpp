@@ -17,7 +17,7 @@ namespace kit {
 
 namespace {
 
-constexpr size_t stageCount = static_cast<size_t>(StopRegistry::Stage::defaultsWriter) + 1;
+using StopRegistry::stageCount;
 
 struct Stops {
     std::mutex mutex;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 
@@ -13,6 +14,7 @@ namespace kit {
 namespace StopRegistry {
 
 enum class Stage { exports, copies, photoWork, defaultsWriter };
+inline constexpr std::size_t stageCount = static_cast<std::size_t>(Stage::defaultsWriter) + 1;
 
 // Sets the stop of one stage, replacing an earlier one. A stop ends what of its kind runs now and
 // returns only once that work has ended; it runs on the thread that calls `stopAll`. Safe from any thread.

@@ -1,6 +1,7 @@
 #include "kit/foundation/UserDefaults.h"
 
 #include "kit/foundation/Console.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/PropertyListSerialization.h"
 #include "kit/foundation/StopRegistry.h"
 #include "kit/foundation/StoreFile.h"
@@ -292,8 +293,11 @@ bool UserDefaults::writeChanges()
         report = failureReported_ = true;
     const bool allOnDisk = changesOnDisk_ == changes_;
     lock.unlock();
-    if (report)
-        console::print("Could not save the defaults to " + file.string() + ": " + written.error().localizedDescription);
+    if (report) {
+        const std::string reason = written.error().localizedDescription;
+        console::print("Could not save the defaults to " + file.string() + ": " + reason);
+        NotificationCenter::defaultCenter().post(writeFailedNotification, {{"file", file.string()}, {"reason", reason}});
+    }
     return allOnDisk;
 }
 
