@@ -155,9 +155,9 @@ void DesktopShell::tellWriteFailure(const std::string& reason)
     if (toldWriteFailure_ || !top || shutDown_)
         return;
     toldWriteFailure_ = true;
+    const std::string consequence = "Changes made now may be lost when " + info_.displayName + " ends.";
     auto alert = AlertController::make(info_.displayName + " could not save its settings",
-                                       reason + (reason.ends_with('.') ? " " : ". ") + "Changes made now may be lost when "
-                                           + info_.displayName + " ends.",
+                                       reason + (reason.ends_with('.') ? " " : ". ") + consequence,
                                        AlertController::Style::alert);
     alert->addAction(AlertAction::make("OK", AlertAction::Style::cancel));
     top->present(alert, true);

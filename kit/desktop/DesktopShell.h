@@ -49,9 +49,9 @@ public:
     ColorDialogPresenter& colorDialogs() { return *colorDialogs_; }
     WindowWidget* widgetFor(const Window& window) const;
 
-    // The quit's stops run (exports, copies and photo work end, the defaults writer writes), the scene resigns, enters the background and
-    // disconnects, the windows close, pending work is dropped and the defaults store is written. Returns
-    // whether the store is on disk. Runs once; the destructor runs it when nobody did.
+    // The quit's stops run (exports, copies and photo work end, the defaults writer writes), the scene
+    // resigns, enters the background and disconnects, the windows close, pending work is dropped and the
+    // defaults store is written once more. Returns whether the store is on disk. Runs once; the destructor runs it when nobody did.
     bool shutDown();
 
 private:

@@ -143,7 +143,8 @@ StageTasks& tasksOf(StopRegistry::Stage stage)
     static std::array<std::once_flag, StopRegistry::stageCount> registered;
     const auto index = static_cast<size_t>(stage);
     StageTasks& tasks = byStage->at(index);
-    std::call_once(registered.at(index), [stage, &tasks] { StopRegistry::set(stage, [&tasks] { tasks.stopAndWait(); }); });
+    std::call_once(registered.at(index),
+                   [stage, &tasks] { StopRegistry::set(stage, [&tasks] { tasks.stopAndWait(); }); });
     return tasks;
 }
 

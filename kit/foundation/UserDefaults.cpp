@@ -296,7 +296,8 @@ bool UserDefaults::writeChanges()
     if (report) {
         const std::string reason = written.error().localizedDescription;
         console::print("Could not save the defaults to " + file.string() + ": " + reason);
-        NotificationCenter::defaultCenter().post(writeFailedNotification, {{"file", file.string()}, {"reason", reason}});
+        NotificationCenter::defaultCenter().post(writeFailedNotification,
+                                                 {{"file", file.string()}, {"reason", reason}});
     }
     return allOnDisk;
 }
