@@ -106,7 +106,9 @@ int runApplication(int argc, char** argv, const ApplicationInfo& info, const std
         return *status;
     registerManifest();
 
-    QApplication qtApplication(argc, argv); // takes Qt's own options out of argv
+    static int qtArgc = argc; // Qt keeps a reference for the application object's life
+    graphics::startRuntime(qtArgc, argv); // takes Qt's own options out of argv
+    argc = qtArgc;
     QCoreApplication::setApplicationName(QString::fromStdString(info.desktopEntryName));
     QGuiApplication::setDesktopFileName(QString::fromStdString(info.desktopEntryName));
 
@@ -134,7 +136,6 @@ int runApplication(int argc, char** argv, const ApplicationInfo& info, const std
         return *status;
     }
 
-    graphics::ensureRuntime();
     QScreen* screen = QGuiApplication::primaryScreen();
     DeviceProfile::setCurrent(DeviceProfile::desktop(screen ? screen->devicePixelRatio() : 1));
     URLOpener::setShared(std::make_shared<DesktopURLOpener>());
@@ -149,7 +150,7 @@ int runApplication(int argc, char** argv, const ApplicationInfo& info, const std
         shell.setReadyHandler([&shell, path = *path, &info] { takeScreenshot(shell, path, info.displayName); });
     shell.launch(makeDelegate(), ConnectionOptions{shortcut});
 
-    int status = qtApplication.exec();
+    int status = QApplication::exec();
     claim.server.reset();
     if (!shell.shutDown()) {
         std::cerr << info.displayName << " could not write its settings to " << UserDefaults::standard().file().string() << "\n";

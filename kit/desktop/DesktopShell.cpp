@@ -7,11 +7,13 @@
 #include "kit/desktop/WindowInputTarget.h"
 #include "kit/desktop/WindowWidget.h"
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/StopRegistry.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/graphics/AssetCatalog.h"
 #include "kit/graphics/ImageData.h"
-#include "kit/media/ExportSession.h"
+#include "kit/ui/AlertController.h"
 #include "kit/ui/Scene.h"
 #include "kit/ui/Window.h"
 
@@ -21,6 +23,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <any>
+#include <csignal>
 
 namespace kit::desktop {
 
@@ -63,6 +67,7 @@ DesktopShell::DesktopShell(ApplicationInfo info)
       colorDialogs_(std::make_unique<ColorDialogPresenter>())
 {
     setApplicationIcon();
+    StopRegistry::stopAllOnSignals({SIGINT, SIGTERM, SIGHUP});
     ColorPicker::setPresenter([this](const ColorPickerRequest& request, ColorPicker::Completion completion) {
         colorDialogs_->present(frames_.empty() ? nullptr : &frames_.front()->content(), request, std::move(completion));
     });
@@ -74,6 +79,12 @@ void DesktopShell::launch(std::shared_ptr<ApplicationDelegate> delegate, const C
 {
     driver_->start();
     Application::shared().setQuitHandler([this] { closeWindows(); });
+    writeFailureObservation_ = NotificationCenter::defaultCenter().addObserver(
+        UserDefaults::writeFailedNotification, [this](const Notification& notification) {
+            auto reason = notification.userInfo.find("reason");
+            if (reason != notification.userInfo.end())
+                tellWriteFailure(std::any_cast<std::string>(reason->second));
+        });
     Application::shared().launch(std::move(delegate), options);
     launched_ = true;
     attachWindows();
@@ -134,6 +145,24 @@ void DesktopShell::closeWindows()
     });
 }
 
+// Once a run: edits go on being accepted, and the next write may well succeed.
+void DesktopShell::tellWriteFailure(const std::string& reason)
+{
+    Window* window = Window::keyWindow();
+    ViewController* top = window ? window->rootViewController().get() : nullptr;
+    while (top && top->presentedViewController())
+        top = top->presentedViewController().get();
+    if (toldWriteFailure_ || !top || shutDown_)
+        return;
+    toldWriteFailure_ = true;
+    const std::string consequence = "Changes made now may be lost when " + info_.displayName + " ends.";
+    auto alert = AlertController::make(info_.displayName + " could not save its settings",
+                                       reason + (reason.ends_with('.') ? " " : ". ") + consequence,
+                                       AlertController::Style::alert);
+    alert->addAction(AlertAction::make("OK", AlertAction::Style::cancel));
+    top->present(alert, true);
+}
+
 void DesktopShell::afterTurn()
 {
     if (!launched_ || shutDown_)
@@ -187,8 +216,10 @@ bool DesktopShell::shutDown()
 {
     if (!shutDown_) {
         shutDown_ = true;
-        // Before anything they use goes; their completions reach the screens below like any other work.
-        ExportSession::cancelAllExportsAndWait();
+        writeFailureObservation_.reset();
+        // Before anything the background work uses goes; its completions reach the screens below like any
+        // other work. What the screens change as they go is written by the flush at the end.
+        StopRegistry::stopAll();
         ColorPicker::setPresenter({});
         colorDialogs_->cancel();
         frames_.clear();

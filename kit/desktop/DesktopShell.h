@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+namespace kit {
+class NotificationToken;
+}
+
 namespace kit::desktop {
 
 class ColorDialogPresenter;
@@ -19,7 +23,9 @@ class WindowWidget;
 // The application on the desktop, inside a running Qt application object: it launches the kit application,
 // drives kit's run loop, gives every visible kit window a real window with the application's menu bar
 // (whose "Quit" closes the windows, which ends the program), follows the desktop's appearance,
-// answers colour requests with the desktop's colour dialog and performs what later launches ask for. Main thread only.
+// answers colour requests with the desktop's colour dialog and performs what later launches ask for. The
+// quit signals (SIGINT, SIGTERM, SIGHUP) run the quit's stops and end the process. The first failed write
+// of the defaults in a run is told in an alert over the topmost screen. Main thread only.
 class DesktopShell {
 public:
     explicit DesktopShell(ApplicationInfo info);
@@ -43,9 +49,9 @@ public:
     ColorDialogPresenter& colorDialogs() { return *colorDialogs_; }
     WindowWidget* widgetFor(const Window& window) const;
 
-    // Running exports are cancelled and waited for, the scene resigns, enters the background and
-    // disconnects, the windows close, pending work is dropped and the defaults store is written. Returns
-    // whether the store is on disk. Runs once; the destructor runs it when nobody did.
+    // The quit's stops run (exports, copies and photo work end, the defaults writer writes), the scene
+    // resigns, enters the background and disconnects, the windows close, pending work is dropped and the
+    // defaults store is written once more. Returns whether the store is on disk. Runs once; the destructor runs it when nobody did.
     bool shutDown();
 
 private:
@@ -55,6 +61,7 @@ private:
     void checkReady();
     std::unique_ptr<WindowFrame> makeFrame(Window& window);
     void closeWindows();
+    void tellWriteFailure(const std::string& reason);
 
     ApplicationInfo info_;
     std::unique_ptr<DesktopAppearance> appearance_;
@@ -62,6 +69,8 @@ private:
     std::unique_ptr<ColorDialogPresenter> colorDialogs_;
     std::vector<std::unique_ptr<WindowFrame>> frames_;
     std::function<void()> readyHandler_;
+    std::shared_ptr<NotificationToken> writeFailureObservation_;
+    bool toldWriteFailure_ = false;
     bool launched_ = false;
     bool shutDown_ = false;
 };

@@ -34,6 +34,23 @@ void syncDirectory(const std::filesystem::path& directory)
     }
 }
 
+// Where a chain of symbolic links at `path` ends (the path itself when it is none): a link kept in place by
+// a dotfiles set-up stays one, and its target is what gets replaced.
+std::filesystem::path finalTarget(std::filesystem::path path)
+{
+    constexpr int mostLinks = 40; // the kernel's own limit
+    for (int followed = 0; followed < mostLinks; ++followed) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)))
+            return path;
+        std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error)
+            return path;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
 } // namespace
 
 std::string temporaryFilePrefix(const std::filesystem::path& path)
@@ -41,8 +58,9 @@ std::string temporaryFilePrefix(const std::filesystem::path& path)
     return path.filename().string() + ".tmp-";
 }
 
-Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, SimulatedCrash crash)
+Result<void> writeFileAtomically(const std::filesystem::path& given, std::string_view bytes, SimulatedCrash crash)
 {
+    const std::filesystem::path path = finalTarget(given);
     const std::filesystem::path directory = path.parent_path().empty() ? "." : path.parent_path();
     std::string pattern = (directory / (temporaryFilePrefix(path) + "XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());

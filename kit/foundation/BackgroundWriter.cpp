@@ -2,8 +2,6 @@
 
 #include "kit/foundation/Assert.h"
 
-#include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <poll.h>
 #include <pthread.h>
@@ -11,30 +9,6 @@
 #include <unistd.h>
 
 namespace kit {
-namespace {
-
-// What the signal handler may touch: lock-free atomics and write(2).
-std::atomic<int> pendingSignal = 0;
-std::atomic<int> signalWakeDescriptor = -1;
-
-void noteSignal(int signal)
-{
-    const int savedErrno = errno;
-    pendingSignal.store(signal);
-    const std::uint64_t one = 1;
-    if (const int descriptor = signalWakeDescriptor.load(); descriptor >= 0)
-        [[maybe_unused]] ssize_t ignored = ::write(descriptor, &one, sizeof one);
-    errno = savedErrno;
-}
-
-bool handledOrIgnored(int signal)
-{
-    struct sigaction current {};
-    return ::sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0
-        || current.sa_handler != SIG_DFL;
-}
-
-} // namespace
 
 BackgroundWriter::BackgroundWriter(std::chrono::milliseconds interval, std::function<void()> write)
     : interval_(interval), write_(std::move(write)), wakeDescriptor_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
@@ -46,8 +20,6 @@ BackgroundWriter::BackgroundWriter(std::chrono::milliseconds interval, std::func
 BackgroundWriter::~BackgroundWriter()
 {
     stop();
-    int expected = wakeDescriptor_;
-    signalWakeDescriptor.compare_exchange_strong(expected, -1);
     ::close(wakeDescriptor_);
 }
 
@@ -69,20 +41,6 @@ void BackgroundWriter::stop()
         thread_.join();
 }
 
-void BackgroundWriter::writeBeforeEndingOn(std::initializer_list<int> signalNumbers)
-{
-    signalWakeDescriptor.store(wakeDescriptor_);
-    for (int signal : signalNumbers) {
-        if (handledOrIgnored(signal))
-            continue;
-        struct sigaction action {};
-        action.sa_handler = noteSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(signal, &action, nullptr);
-    }
-}
-
 void BackgroundWriter::run()
 {
     ::pthread_setname_np(::pthread_self(), "defaults writer");
@@ -102,8 +60,6 @@ void BackgroundWriter::run()
             timeoutMs = int(std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
         }
         waitForWakeUp(timeoutMs);
-        if (const int signal = pendingSignal.exchange(0))
-            endProcessAfterWriting(signal);
         std::lock_guard lock(writing_);
         if (stopped_)
             return;
@@ -117,14 +73,6 @@ bool BackgroundWriter::writeUnlessStopped()
         return false;
     write_();
     return true;
-}
-
-void BackgroundWriter::endProcessAfterWriting(int signal)
-{
-    writeUnlessStopped();
-    // The signal again, now with its own action, so that whoever waits for the process sees it end by it.
-    std::signal(signal, SIG_DFL);
-    ::kill(::getpid(), signal);
 }
 
 void BackgroundWriter::wake() const

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <initializer_list>
 #include <mutex>
 #include <thread>
 
@@ -25,17 +24,12 @@ public:
     // the process as for the writer's own end.
     void stop();
 
-    // On each of `signalNumbers` (those the process does not handle or ignore already) the thread runs
-    // `write` at once and then ends the process as the signal would have. For one writer of the process.
-    void writeBeforeEndingOn(std::initializer_list<int> signalNumbers);
-
 private:
     void run();
     void wake() const;
     void waitForWakeUp(int timeoutMs) const;
     // False once stopped.
     bool writeUnlessStopped();
-    void endProcessAfterWriting(int signal);
 
     const std::chrono::milliseconds interval_;
     const std::function<void()> write_;

@@ -1,15 +1,15 @@
 #include "kit/foundation/UserDefaults.h"
 
 #include "kit/foundation/Console.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/PropertyListSerialization.h"
+#include "kit/foundation/StopRegistry.h"
 #include "kit/foundation/StoreFile.h"
 #include "kit/foundation/XdgDirectories.h"
 
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <csignal>
-#include <cstdlib>
 #include <limits>
 #include <sys/stat.h>
 
@@ -97,11 +97,10 @@ UserDefaults* UserDefaults::makeStandard()
     auto* created = new UserDefaults; // never destroyed: it may be written during static destruction
     created->load(defaultFile());
     created->writer_ = std::make_unique<BackgroundWriter>(writeInterval, [created] { created->writeChanges(); });
-    created->writer_->writeBeforeEndingOn({SIGTERM, SIGINT});
-    std::atexit([] {
-        UserDefaults& store = standard();
-        store.writer_->stop();
-        store.flush();
+    // Last of a quit's stops, at exit and on the quit signals too: every other job may still change values.
+    StopRegistry::set(StopRegistry::Stage::defaultsWriter, [created] {
+        created->writer_->stop();
+        created->flush();
     });
     return created;
 }
@@ -294,8 +293,12 @@ bool UserDefaults::writeChanges()
         report = failureReported_ = true;
     const bool allOnDisk = changesOnDisk_ == changes_;
     lock.unlock();
-    if (report)
-        console::print("Could not save the defaults to " + file.string() + ": " + written.error().localizedDescription);
+    if (report) {
+        const std::string reason = written.error().localizedDescription;
+        console::print("Could not save the defaults to " + file.string() + ": " + reason);
+        NotificationCenter::defaultCenter().post(writeFailedNotification,
+                                                 {{"file", file.string()}, {"reason", reason}});
+    }
     return allOnDisk;
 }
 

@@ -17,14 +17,15 @@ namespace kit {
 
 // The user-defaults store: a dictionary of property-list values kept in an XML property list,
 // tarvel/defaults.plist in the XDG config folder. A change only marks the store dirty; a writer thread of
-// its own writes the changes at most every 100 ms, and `flush` writes them at quit, at exit and on SIGTERM
-// or SIGINT, so whoever changes a value never waits for the disk. Processes may share the file: a write
-// takes an advisory lock on its folder, reads the file again, lays the keys this store changed over what it
-// holds (so another process's changes are kept, and from then on read here too) and replaces the file
-// atomically, so a crash leaves the previous file whole. A write that fails (a full disk) keeps the values
-// in memory, is reported once on the console and is retried by the next change, by `synchronize` and at
-// exit. A file that cannot be read, is not a regular file or is larger than 64 MiB is moved aside
-// (defaults.plist.unreadable-<UTC time>), reported with one console line that says why, and the store
+// its own writes the changes at most every 100 ms, and the quit's stops (`StopRegistry`) write them at
+// quit, at exit and on the quit signals, so whoever changes a value never waits for the disk. Processes
+// may share the file: a write takes an advisory lock on its folder, reads the file again, lays the keys
+// this store changed over what it holds (so another process's changes are kept, and from then on read here
+// too) and replaces the file atomically, so a crash leaves the previous file whole; a file that is a
+// symbolic link stays one, and its target is replaced. A write that fails (a full disk) keeps the values in
+// memory, is reported once on the console and by a notification, and is retried by the next change, by
+// `synchronize` and at exit. A file that cannot be read, is not a regular file or is larger than 64 MiB is
+// moved aside (defaults.plist.unreadable-<UTC time>), reported with one console line that says why, and the store
 // starts empty (or, found so at a write, is replaced by this store). A value whose text cannot be read (a
 // bad date or number) costs its key alone: the key is left out, and the file is first copied aside under
 // the same name, with one console line. Safe from any thread.
@@ -35,6 +36,10 @@ namespace kit {
 // (any case). Anything else reads as absent: 0, false, 0.0 or nothing.
 class UserDefaults {
 public:
+    // Posted when a write fails after the last one succeeded, as the console line is; its user info holds
+    // the "file" and the "reason" (strings). The shell tells the user in the window.
+    static constexpr const char* writeFailedNotification = "UserDefaultsWriteFailed";
+
     static UserDefaults& standard();
     // Points the standard store at `file` (by default the XDG location, read from the environment now)
     // and loads it afresh. The harness calls this after giving each test a home of its own.

@@ -2,8 +2,8 @@
 
 #include "kit/foundation/Assert.h"
 
+#include <QApplication>
 #include <QFontDatabase>
-#include <QGuiApplication>
 
 #include <cstdlib>
 #include <mutex>
@@ -25,14 +25,10 @@ bool hasDisplay()
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
-void createApplication()
+void choosePlatform()
 {
-    choosePlatform();
-    // The application keeps references to both for its whole life.
-    static int argc = 1;
-    static char name[] = "tarvel";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv); // lives until the process ends
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !hasDisplay())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 void registerInter()
@@ -43,24 +39,31 @@ void registerInter()
     }
 }
 
+std::once_flag made;
+
+void makeApplication(int& argc, char** argv)
+{
+    // Two kinds of application object would make what works depend on who came first.
+    KIT_ASSERT(!QCoreApplication::instance(), "Qt's application object is made by the graphics runtime alone");
+    choosePlatform();
+    new QApplication(argc, argv); // lives until the process ends
+    registerInter();
+}
+
 } // namespace
 
-void choosePlatform()
+void startRuntime(int& argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !hasDisplay())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::call_once(made, [&] { makeApplication(argc, argv); });
 }
 
 void ensureRuntime()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!QCoreApplication::instance())
-            createApplication();
-        KIT_ASSERT(qobject_cast<QGuiApplication*>(QCoreApplication::instance()),
-                   "text drawing needs a GUI application object, not a plain core application");
-        registerInter();
-    });
+    // The application keeps references to both for its whole life.
+    static int argc = 1;
+    static char name[] = "tarvel";
+    static char* argv[] = {name, nullptr};
+    std::call_once(made, [] { makeApplication(argc, argv); });
 }
 
 const char* systemFontFamily() { return "Inter"; }

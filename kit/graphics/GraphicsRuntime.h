@@ -2,15 +2,19 @@
 
 namespace kit::graphics {
 
-// Text needs a Qt GUI application object. Creates one when the process has none (on the platform named by
-// QT_QPA_PLATFORM, "offscreen" when there is no display), and registers the Inter faces so that the system
-// family is Inter whatever fontconfig offers. Safe to call many times; a shell that makes its own
-// application object calls it afterwards.
-void ensureRuntime();
+// The process's one Qt application object, made here alone: a widgets application, since text, windows
+// and web pages all live in it. It uses the platform QT_QPA_PLATFORM names, "offscreen" when neither that
+// nor a display says otherwise, and lives until the process ends. The Inter faces are registered with it, so
+// that the system family is Inter whatever fontconfig offers.
 
-// Names the platform an application object made now will use: offscreen when neither QT_QPA_PLATFORM nor a
-// display says otherwise. For code that makes an application object of another kind (widgets) itself.
-void choosePlatform();
+// For the program: makes the application object with the program's arguments, taking Qt's own options out
+// of them. Called before anything else asks for the runtime; `argc` and `argv` must live as long as the
+// process.
+void startRuntime(int& argc, char** argv);
+
+// For everything else: makes the application object under a plain name when the process has none yet.
+// Safe to call many times.
+void ensureRuntime();
 
 // The family name every system font uses.
 const char* systemFontFamily();

@@ -1,5 +1,6 @@
 #include "kit/media/ExportSession.h"
 
+#include "kit/foundation/StopRegistry.h"
 #include "kit/media/MediaError.h"
 #include "kit/media/MutableComposition.h"
 #include "kit/media/VideoComposition.h"
@@ -153,6 +154,8 @@ void ExportSession::exportAsynchronously(std::function<void()> completion)
     KIT_ASSERT(status() == ExportSessionStatus::unknown, "an export session exports once");
     status_ = ExportSessionStatus::waiting;
     auto self = shared_from_this();
+    static std::once_flag registered;
+    std::call_once(registered, [] { StopRegistry::set(StopRegistry::Stage::exports, cancelAllExportsAndWait); });
     {
         StartedExports& started = startedExports();
         std::lock_guard lock(started.mutex);

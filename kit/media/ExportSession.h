@@ -50,7 +50,7 @@ public:
     void cancelExport();
     // Cancels every export still running and returns once their threads have ended (their completions
     // run first; a cancelled export leaves no file behind). For the end of the program, whose exit would
-    // otherwise free what those threads still use.
+    // otherwise free what those threads still use: the first export makes this the quit's stop of exports.
     static void cancelAllExportsAndWait();
 
     double progress() const;

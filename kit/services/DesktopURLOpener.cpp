@@ -1,9 +1,12 @@
 #include "kit/services/DesktopURLOpener.h"
 
+#include "kit/foundation/GlobalQueue.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/services/URLScheme.h"
+#include "kit/services/WebEngineRuntime.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 namespace kit {
@@ -21,6 +24,7 @@ QString defaultSchemeHandler(const QString& xdgMime, const std::string& scheme)
                         QStringLiteral("x-scheme-handler/") + QString::fromStdString(scheme)});
     query.setStandardInputFile(QProcess::nullDevice());
     query.setStandardErrorFile(QProcess::nullDevice());
+    query.setProcessEnvironment(environmentForStartedPrograms());
     query.start();
     if (!query.waitForFinished(handlerQueryTimeoutMs)) {
         query.kill();
@@ -37,7 +41,8 @@ QString defaultSchemeHandler(const QString& xdgMime, const std::string& scheme)
 DesktopURLOpener::DesktopURLOpener() : DesktopURLOpener(desktopHasHandler, launchDesktopHandler) {}
 
 DesktopURLOpener::DesktopURLOpener(HandlerLookup lookup, Launcher launcher)
-    : lookup_(std::move(lookup)), launcher_(std::move(launcher))
+    : lookup_(std::move(lookup)), launcher_(std::move(launcher)),
+      handledBySchemes_(std::make_shared<std::map<std::string, bool>>())
 {
 }
 
@@ -56,7 +61,11 @@ bool DesktopURLOpener::launchDesktopHandler(const URL& url)
     QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (xdgOpen.isEmpty())
         return false;
-    return QProcess::startDetached(xdgOpen, {QString::fromStdString(url.absoluteString())});
+    QProcess handler;
+    handler.setProgram(xdgOpen);
+    handler.setArguments({QString::fromStdString(url.absoluteString())});
+    handler.setProcessEnvironment(environmentForStartedPrograms());
+    return handler.startDetached();
 }
 
 bool DesktopURLOpener::canOpenURL(const URL& url)
@@ -64,19 +73,37 @@ bool DesktopURLOpener::canOpenURL(const URL& url)
     std::string scheme = normalizedScheme(url);
     if (scheme.empty())
         return false;
-    auto known = handledBySchemes_.find(scheme);
-    if (known != handledBySchemes_.end())
+    auto known = handledBySchemes_->find(scheme);
+    if (known != handledBySchemes_->end())
         return known->second;
     bool handled = lookup_(scheme);
-    handledBySchemes_[scheme] = handled;
+    handledBySchemes_->insert_or_assign(scheme, handled);
     return handled;
 }
 
+// A scheme not asked about yet is asked about on the global queue, as the desktop's answer may take seconds;
+// the launch and the completion follow on the main queue.
 void DesktopURLOpener::openURL(const URL& url, std::function<void(bool success)> completion)
 {
-    bool opened = canOpenURL(url) && launcher_(url);
-    if (completion)
-        MainQueue::async([completion = std::move(completion), opened] { completion(opened); });
+    auto open = [url, launcher = launcher_, completion = std::move(completion)](bool handled) {
+        bool opened = handled && launcher(url);
+        if (completion)
+            MainQueue::async([completion, opened] { completion(opened); });
+    };
+    std::string scheme = normalizedScheme(url);
+    if (scheme.empty())
+        return open(false);
+    if (auto known = handledBySchemes_->find(scheme); known != handledBySchemes_->end())
+        return open(known->second);
+    std::weak_ptr<std::map<std::string, bool>> answers = handledBySchemes_;
+    GlobalQueue::async([scheme, lookup = lookup_, answers, open = std::move(open)]() mutable {
+        bool handled = lookup(scheme);
+        MainQueue::async([scheme, handled, answers, open = std::move(open)] {
+            if (auto known = answers.lock())
+                known->insert_or_assign(scheme, handled);
+            open(handled);
+        });
+    });
 }
 
 } // namespace kit

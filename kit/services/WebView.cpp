@@ -66,6 +66,7 @@ public:
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void connectSignals();
+    void deleteWidget();
     void watchPainting(QObject* object);
     void scheduleRefresh();
     void refresh();
@@ -90,11 +91,14 @@ WebView::Engine::Engine(WebView& owner) : owner_(owner), widget_(new SameViewPag
     widget_->installEventFilter(this);
     connectSignals();
     // The engine's pages must be gone before the application object that it lives in.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delete widget_.data(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { deleteWidget(); });
 }
 
-// The view is going: whatever the widget says as it goes (a load cut short) is no longer told to it.
-WebView::Engine::~Engine()
+WebView::Engine::~Engine() { deleteWidget(); }
+
+// Whatever the widget says as it goes (a load cut short) is no longer told to the view: the view may be
+// going too, or the program ending.
+void WebView::Engine::deleteWidget()
 {
     if (!widget_)
         return;

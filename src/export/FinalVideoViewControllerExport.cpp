@@ -234,7 +234,8 @@ void FinalVideoViewController::startImageExport()
     ImageExportInputs inputs{*pickedImage, frames.back(), overlayColor(), scorecardImageView->frame(),
                              videoView->bounds().size};
     auto self = std::static_pointer_cast<FinalVideoViewController>(sharedController());
-    kit::GlobalQueue::async([inputs, self]() mutable {
+    // A quit waits for it: its hop back holds the screen, and must come before the run loop is gone.
+    kit::GlobalQueue::async(kit::StopRegistry::Stage::photoWork, [inputs, self]() mutable {
         auto tinted = tintScreenshots({inputs.lastFrame}, inputs.overlayColor);
         kit::Image composed;
         if (!tinted.empty())

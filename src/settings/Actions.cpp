@@ -52,8 +52,11 @@ void openXProfile()
 {
     kit::URL app = fixedURL(std::string(BuildSettings::xAppProfilePrefix) + BuildSettings::xProfileHandle);
     kit::URL web = fixedURL(std::string(BuildSettings::xWebAddress) + "/" + BuildSettings::xProfileHandle);
-    auto& opener = kit::URLOpener::shared();
-    opener.openURL(opener.canOpenURL(app) ? app : web);
+    // Whether the X application is there may take the desktop a moment: the opener answers later.
+    kit::URLOpener::shared().openURL(app, [web](bool opened) {
+        if (!opened)
+            kit::URLOpener::shared().openURL(web);
+    });
 }
 
 void openStoreLink(const std::string& address) { kit::URLOpener::shared().openURL(fixedURL(address)); }

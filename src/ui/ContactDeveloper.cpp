@@ -97,11 +97,12 @@ void openMailApp(kit::ViewController& screen, const std::string& supportAddress)
     auto url = kit::URL::string(*encoded);
     if (!url)
         return;
-    auto& opener = kit::URLOpener::shared();
-    if (opener.canOpenURL(*url))
-        opener.openURL(*url);
-    else
-        showMessageToast(screen, "Unable to open email app");
+    // Whether a mail application is there may take the desktop a moment: the opener answers later.
+    std::weak_ptr<kit::ViewController> weakScreen = screen.sharedController();
+    kit::URLOpener::shared().openURL(*url, [weakScreen](bool opened) {
+        if (auto shown = weakScreen.lock(); shown && !opened)
+            showMessageToast(*shown, "Unable to open email app");
+    });
 }
 
 void copyEmailAddress(kit::ViewController& screen, const std::string& supportAddress)

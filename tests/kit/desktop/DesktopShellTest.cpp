@@ -10,6 +10,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/graphics/ImageData.h"
 #include "kit/testing/Harness.h"
+#include "kit/ui/AlertController.h"
 #include "kit/ui/ColorPicker.h"
 #include "kit/ui/SystemAppearance.h"
 
@@ -265,6 +266,35 @@ TEST_F(DesktopShellTest, ColourRequestsOpenTheDesktopsColourDialog)
     EXPECT_FALSE(ColorPicker::pendingRequest());
 }
 
+// With a settings folder that cannot be made, edits are kept in memory only: the window says so, once a run.
+TEST_F(DesktopShellTest, TheFirstFailedWriteOfTheDefaultsIsToldInAnAlertOnceARun)
+{
+    std::filesystem::path blocker = std::filesystem::path(harness.home()) / "blocked";
+    std::ofstream(blocker) << "not a folder";
+    UserDefaults::resetStandard(blocker / "tarvel" / "defaults.plist");
+    launch();
+
+    UserDefaults::standard().set(PropertyList(std::string("kept")), "first");
+    EXPECT_FALSE(UserDefaults::standard().flush());
+    ASSERT_TRUE(processEventsUntil([&] { return harness.presentedAlert() != nullptr; }));
+    AlertController* alert = harness.presentedAlert();
+    EXPECT_EQ(alert->alertTitle(), "Tarvel could not save its settings");
+    ASSERT_TRUE(alert->message());
+    EXPECT_NE(alert->message()->find("couldn’t be saved"), std::string::npos) << *alert->message();
+    ASSERT_TRUE(harness.chooseAlertAction("OK"));
+    harness.advance(1);
+    ASSERT_EQ(harness.presentedAlert(), nullptr);
+
+    // A write that works again, then fails again: the console says it, the window does not a second time.
+    std::filesystem::remove(blocker);
+    EXPECT_TRUE(UserDefaults::standard().flush());
+    std::filesystem::remove_all(blocker);
+    std::ofstream(blocker) << "not a folder";
+    UserDefaults::standard().set(PropertyList(std::string("kept")), "second");
+    EXPECT_FALSE(UserDefaults::standard().flush());
+    EXPECT_FALSE(processEventsUntil([&] { return harness.presentedAlert() != nullptr; }, 300));
+}
+
 // Ending the program by `close` (run from Qt's loop) quits it, ends the scene and writes the defaults. Each
 // `close` leaves kit work to run after the window has closed and before Qt ends its loop: that turn of the
 // run loop must not bring the window back.
@@ -296,7 +326,7 @@ void DesktopShellTest::expectQuitWritingTheDefaults(const std::function<void(Win
     EXPECT_EQ(scene().events, (std::vector<std::string>{"willConnect", "sceneDidBecomeActive", "sceneWillResignActive",
                                                         "sceneDidEnterBackground", "sceneDidDisconnect"}));
     EXPECT_TRUE(Application::shared().connectedScenes().empty());
-    EXPECT_EQ(threadCount(), threadsBefore);
+    EXPECT_EQ(threadCount(), threadsBefore - 1) << "the defaults writer ends with the quit's stops, and nothing else stays";
 }
 
 TEST_F(DesktopShellTest, ClosingTheWindowQuitsAndWritesTheDefaults)

@@ -44,19 +44,14 @@ void useTestScreens()
     setenv("QT_QPA_PLATFORM", value.c_str(), 1);
 }
 
-// Widgets need a QApplication, which must exist before kit would make a plain GUI application object.
+// The test screens are read when the application object is made.
 class WidgetsEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override
     {
         useTestScreens();
-        static int argc = 1;
-        static char name[] = "kit_desktop_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QApplication(argc, argv); // lives until the process ends, like kit's own
-        QApplication::setQuitOnLastWindowClosed(true);
         graphics::ensureRuntime();
+        QApplication::setQuitOnLastWindowClosed(true);
     }
 };
 

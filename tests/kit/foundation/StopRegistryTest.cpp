@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace kit {
 namespace {
@@ -48,6 +53,34 @@ TEST_F(StopRegistryTest, AStopMaySetAnotherStageWhileItRuns)
     });
     StopRegistry::stopAll();
     EXPECT_EQ(order, "ed");
+}
+
+// A process of its own for each, as the exit and the signal end it.
+TEST_F(StopRegistryTest, TheStopsRunAtTheExitAndOnAQuitSignalBeforeItEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto setStops = [] {
+        StopRegistry::set(Stage::exports, [] { std::fputs("exports stopped, ", stderr); });
+        StopRegistry::set(Stage::defaultsWriter, [] { std::fputs("defaults written\n", stderr); });
+    };
+    EXPECT_EXIT(
+        {
+            setStops();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "exports stopped, defaults written");
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        EXPECT_EXIT(
+            {
+                setStops();
+                StopRegistry::stopAllOnSignals({SIGINT, SIGTERM, SIGHUP});
+                ::kill(::getpid(), signal);
+                for (;;)
+                    ::pause();
+            },
+            ::testing::KilledBySignal(signal), "exports stopped, defaults written")
+            << strsignal(signal);
+    }
 }
 
 } // namespace

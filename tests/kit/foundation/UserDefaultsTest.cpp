@@ -304,6 +304,32 @@ TEST_F(UserDefaultsTest, FailedWriteKeepsTheValueReportsOnceAndIsRetried)
 
 // Each date the store holds is written back at every change, so one written as the reader refuses it
 // would cost the whole store at the next launch.
+// A dotfiles set-up keeps the real file elsewhere and links to it.
+TEST_F(UserDefaultsTest, ADefaultsFileThatIsASymbolicLinkStaysOneAndItsTargetIsReplaced)
+{
+    const fs::path dotfiles = home.path() / "dotfiles";
+    fs::create_directories(dotfiles);
+    fs::create_directories(file().parent_path());
+    defaults.set("old", "a");
+    ASSERT_TRUE(defaults.flush());
+    fs::rename(file(), dotfiles / "defaults.plist");
+    fs::create_symlink("../dotfiles/defaults.plist", file());
+    relaunch();
+
+    defaults.set("new", "a");
+    ASSERT_TRUE(defaults.flush());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file())));
+    EXPECT_EQ(fs::read_symlink(file()), "../dotfiles/defaults.plist");
+    EXPECT_NE(readFile(dotfiles / "defaults.plist").find("new"), std::string::npos);
+    EXPECT_EQ(namesInFolder(), std::vector<std::string>{"defaults.plist"});
+    std::vector<std::string> targetFolder;
+    for (auto& entry : fs::directory_iterator(dotfiles))
+        targetFolder.push_back(entry.path().filename().string());
+    EXPECT_EQ(targetFolder, std::vector<std::string>{"defaults.plist"}) << "no temporary file is left beside the target";
+    relaunch();
+    EXPECT_EQ(defaults.stringForKey("a"), "new");
+}
+
 TEST_F(UserDefaultsTest, DatesAtTheEdgesOfTheCalendarSurviveARelaunch)
 {
     const std::vector<std::string> scores{"3", "4", "4", "6", "4", "5", "4", "3", "4", "0"};

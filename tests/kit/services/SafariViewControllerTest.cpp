@@ -5,9 +5,20 @@
 #include "kit/ui/WheelScrolling.h"
 #include "tests/kit/services/WebFixture.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace kit;
 using namespace kit::testing;
@@ -119,6 +130,70 @@ TEST_F(SafariViewControllerTest, DoneClosesTheSheetWhileThePageIsStillLoading)
     browser.reset();
     EXPECT_TRUE(gone.expired()) << "the closed sheet and its page are let go";
     harness.runUntil([] { return false; }, 0.5); // the engine's late work finds no page
+}
+
+// A server on the loopback that sends the start of a page, its title among it, and then nothing more until
+// it goes: the page stays loading.
+class StallingServer {
+public:
+    StallingServer() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(::bind(socket_, reinterpret_cast<sockaddr*>(&address), length), 0);
+        EXPECT_EQ(::listen(socket_, 8), 0);
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        server_ = std::thread([this] { serve(); });
+    }
+    ~StallingServer()
+    {
+        ::shutdown(socket_, SHUT_RDWR);
+        server_.join();
+        ::close(socket_);
+    }
+    URL url() const { return *URL::string("http://127.0.0.1:" + std::to_string(port_) + "/slow.html"); }
+
+private:
+    void serve()
+    {
+        std::vector<int> connections;
+        for (int connection; (connection = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+            char request[4096];
+            [[maybe_unused]] ssize_t read = ::recv(connection, request, sizeof request, 0);
+            const std::string start = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n"
+                                      "<html><head><title>Still Loading</title></head><body>";
+            [[maybe_unused]] ssize_t sent = ::send(connection, start.data(), start.size(), MSG_NOSIGNAL);
+            connections.push_back(connection);
+        }
+        for (int connection : connections)
+            ::close(connection);
+    }
+
+    int socket_;
+    int port_ = 0;
+    std::thread server_;
+};
+
+// The application ends while a page is still on its way: the page's widget goes without telling the view
+// anything more, as it does when the view goes first.
+TEST_F(SafariViewControllerTest, QuittingWhileAPageLoadsTellsTheViewNothingMore)
+{
+    StallingServer server;
+    bool quitting = false;
+    int toldWhileQuitting = 0;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quitting = true; });
+    auto browser = show(server.url());
+    browser->webView()->setStateChangeHandler([&] { toldWhileQuitting += quitting; });
+    ASSERT_TRUE(harness.runUntil([&] { return browser->webView()->title() == "Still Loading"; }, pageTimeoutSeconds));
+    ASSERT_EQ(browser->webView()->loadState(), WebLoadState::loading);
+
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    EXPECT_TRUE(quitting);
+    EXPECT_EQ(toldWhileQuitting, 0);
 }
 
 } // namespace

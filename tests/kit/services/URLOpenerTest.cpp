@@ -3,8 +3,10 @@
 #include "kit/services/URLScheme.h"
 #include "kit/testing/Harness.h"
 
+#include <QByteArray>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +92,40 @@ TEST(DesktopURLOpenerTest, AsksForEachSchemeOnceAndLaunchesOnlyWhatHasAHandler)
     EXPECT_EQ(launched, (std::vector<std::string>{"https://example.com/a", "https://example.com/c"}));
 }
 
+// The desktop may take seconds to answer (xdg-mime): the window must not wait for it.
+TEST(DesktopURLOpenerTest, ANewSchemeIsAskedAboutOffTheMainThreadAndOpenedFromTheMainQueue)
+{
+    Harness harness;
+    const auto mainThread = std::this_thread::get_id();
+    std::atomic<int> asked = 0;
+    std::atomic<bool> askedOnMainThread = false;
+    std::vector<std::string> launched;
+    DesktopURLOpener opener(
+        [&](const std::string&) {
+            askedOnMainThread = askedOnMainThread || std::this_thread::get_id() == mainThread;
+            ++asked;
+            return true;
+        },
+        [&](const URL& opened) {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread);
+            launched.push_back(opened.absoluteString());
+            return true;
+        });
+
+    std::optional<bool> answer;
+    opener.openURL(url("twitter://user?screen_name=someone"), [&](bool success) { answer = success; });
+    EXPECT_TRUE(launched.empty()) << "opened before the desktop could have answered";
+    ASSERT_TRUE(harness.runUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(askedOnMainThread);
+    EXPECT_EQ(answer, true);
+    EXPECT_EQ(launched, std::vector<std::string>{"twitter://user?screen_name=someone"});
+
+    EXPECT_TRUE(opener.canOpenURL(url("TWITTER://other")));
+    opener.openURL(url("twitter://other"));
+    EXPECT_EQ(asked, 1) << "the answer is kept for the scheme";
+    EXPECT_EQ(launched.size(), 2u);
+}
+
 // The desktop's own tools, replaced by scripts in a folder put first on PATH.
 class DesktopHandlersTest : public ::testing::Test {
 protected:
@@ -160,6 +196,19 @@ TEST_F(DesktopHandlersTest, TheURLReachesTheHandlerAsOneArgumentUntouchedByAShel
     harness.runPending();
     EXPECT_EQ(answer, true);
     EXPECT_EQ(waitForRecord(), "1\n" + parsed->absoluteString() + "\n");
+}
+
+// The engine's switches are for the engine: a browser started from here draws with its graphics card and
+// keeps its sandbox.
+TEST_F(DesktopHandlersTest, WhatTheOpenerStartsInheritsNoneOfTheWebEnginesSwitches)
+{
+    installHandlers();
+    writeTool("xdg-open", "printf '%s\\n' \"flags=${QTWEBENGINE_CHROMIUM_FLAGS-unset}\" "
+                          "\"sandbox=${QTWEBENGINE_DISABLE_SANDBOX-unset}\" > \"$TARVEL_TEST_OPENED.part\"\n"
+                          "mv \"$TARVEL_TEST_OPENED.part\" \"$TARVEL_TEST_OPENED\"\n");
+    ASSERT_TRUE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--disable-gpu")) << "the engine has its switches";
+    ASSERT_TRUE(DesktopURLOpener::launchDesktopHandler(url("https://example.com/")));
+    EXPECT_EQ(waitForRecord(), "flags=unset\nsandbox=unset\n");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/GlobalQueue.h"
+#include "kit/foundation/StopRegistry.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/graphics/GraphicsContext.h"
 #include "kit/media/Asset.h"
@@ -433,6 +434,26 @@ TEST(ResultScreenExportTest, ThePhotoGetsTheScorecardWhereThePreviewShowsItAfter
     EXPECT_FALSE(isCard(expected.maxX() + 4, expected.midY()));
     EXPECT_FALSE(isCard(expected.midX(), expected.minY() - 4));
     EXPECT_FALSE(isCard(expected.midX(), expected.maxY() + 4));
+}
+
+// The photo is still being drawn when the program quits: the quit waits for it, so that its hop back to the
+// screen comes before the run loop goes.
+TEST(ResultScreenExportTest, AQuitWaitsForThePhotoBeingDrawn)
+{
+    kit::Harness harness;
+    kit::GraphicsContext context({6000, 8000}, 1, kit::ContextOpacity::opaque);
+    context.fillRect({0, 0, 6000, 8000}, kit::Color::rgba(0, 0, 1));
+    testing::ResultScreenInputs inputs;
+    inputs.pickedImage = context.image();
+    inputs.selectedHoles = 3;
+    auto screen = testing::showResultScreen(harness, inputs);
+    ASSERT_TRUE(kit::GlobalQueue::isIdle());
+    auto sheet = testing::openResolutionSheet(harness, *screen);
+    ASSERT_TRUE(testing::chooseResolution(harness, *sheet, 1));
+    ASSERT_FALSE(kit::GlobalQueue::isIdle()) << "the photo is being drawn";
+
+    kit::StopRegistry::stopAll();
+    EXPECT_TRUE(kit::GlobalQueue::isIdle());
 }
 
 } // namespace
