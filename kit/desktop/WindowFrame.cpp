@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QWindow>
@@ -117,6 +118,12 @@ void WindowFrame::addItems(QMenu& menu, const Menu& items, const MainMenu& bar)
         if (action == bar.quitAction())
             item->setShortcut(QKeySequence::Quit);
         std::weak_ptr<MenuAction> weak = action;
+        if (action->availability) {
+            connect(&menu, &QMenu::aboutToShow, item, [weak, item] {
+                if (auto shown = weak.lock())
+                    item->setEnabled(!shown->isDisabled());
+            });
+        }
         connect(item, &QAction::triggered, this, [weak] {
             if (auto chosen = weak.lock())
                 chosen->perform();

@@ -29,9 +29,13 @@ public:
     State state = State::off;
     unsigned attributes = attributesNone;
     Handler handler;
+    // For an action that is available only at times: asked each time its menu opens and before the
+    // handler runs; while it answers false the action is greyed and does nothing.
+    std::function<bool()> availability;
 
     bool isDestructive() const { return attributes & destructive; }
-    bool isDisabled() const { return attributes & disabled; }
+    // Disabled by its attributes, or by `availability` answering false now.
+    bool isDisabled() const { return (attributes & disabled) || (availability && !availability()); }
     bool isHidden() const { return attributes & hidden; }
     // Runs the handler, as choosing the item does.
     void perform();

@@ -106,6 +106,9 @@ public:
     ModalPresentationStyle modalPresentationStyle = ModalPresentationStyle::automatic;
     ModalTransitionStyle modalTransitionStyle = ModalTransitionStyle::coverVertical;
     bool isModalInPresentation = false;
+    // A screen that only its own end closes, such as a progress screen: nothing is to be put over it,
+    // since its end would close that too.
+    bool closesOnlyAtItsOwnEnd = false;
     // Whether what this screen presents in its own context (its search controller) covers this screen
     // rather than the whole window.
     bool definesPresentationContext = false;

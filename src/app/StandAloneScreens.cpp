@@ -54,8 +54,10 @@ void addStandAloneScreenMenus(kit::MainMenu& bar)
     for (const auto& screen : standAloneScreens()) {
         if (!kit::Storyboard::main() || !kit::Storyboard::main()->description().scene(screen.scene))
             continue;
-        entries[screen.menu].push_back(kit::MenuAction::make(
-            screen.title, {}, [scene = screen.scene](kit::MenuAction&) { openStandAloneScreen(scene); }));
+        auto entry = kit::MenuAction::make(screen.title, {},
+                                           [scene = screen.scene](kit::MenuAction&) { openStandAloneScreen(scene); });
+        entry->availability = canOpenStandAloneScreen;
+        entries[screen.menu].push_back(std::move(entry));
     }
     for (auto& [title, actions] : entries) {
         auto& children = menuTitled(bar, title)->children;
@@ -64,10 +66,16 @@ void addStandAloneScreenMenus(kit::MainMenu& bar)
     }
 }
 
+bool canOpenStandAloneScreen()
+{
+    kit::ViewController* top = topmostScreen();
+    return top && !top->closesOnlyAtItsOwnEnd;
+}
+
 void openStandAloneScreen(const std::string& scene)
 {
     kit::ViewController* top = topmostScreen();
-    if (!top || !kit::Storyboard::main() || isOfScene(*top, scene))
+    if (!canOpenStandAloneScreen() || !kit::Storyboard::main() || isOfScene(*top, scene))
         return;
     top->present(kit::Storyboard::main()->instantiateViewController(scene), true);
 }

@@ -20,8 +20,13 @@ const std::vector<StandAloneScreen>& standAloneScreens();
 // The entries above, in their menus: "File" before its "Quit", "View" after it.
 void addStandAloneScreenMenus(kit::MainMenu& menu);
 
+// Whether a screen may be put over the topmost screen of the key window: not over one that only its own
+// end closes (a progress card or the timed progress screen), as that end would close it too. The menu's
+// screen entries are greyed meanwhile.
+bool canOpenStandAloneScreen();
+
 // Presents a new screen of the scene, animated, over the topmost screen of the key window; nothing
-// happens when that screen is one of the same scene already.
+// happens when that screen is one of the same scene already, or when no screen may be put over it.
 void openStandAloneScreen(const std::string& scene);
 
 } // namespace tarvel

@@ -23,6 +23,7 @@ LoaderViewController::LoaderViewController()
     connections.outlet("progressLoaderWidth", progressLoaderWidth);
     connections.outlet("progressLoaderContainer", progressLoaderContainer);
     connections.action("dismissWithSender:", [this](kit::Responder& sender) { dismissWithSender(sender); });
+    closesOnlyAtItsOwnEnd = true;
 }
 
 LoaderViewController::~LoaderViewController() { stopTimers(); }

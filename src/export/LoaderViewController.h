@@ -9,7 +9,7 @@
 namespace tarvel {
 
 // A stand-alone progress screen whose views come from the interface description: a bar that fills its
-// track in two seconds, then the screen closes itself, with any screen put over it. It closes early when
+// track in two seconds, then the screen closes itself; no screen is put over it meanwhile. It closes early when
 // "exportDone" turns true, and its cancel control records "exportCancelled" and unwinds through
 // "unwindLoaderCancelled".
 class LoaderViewController : public kit::ViewController {

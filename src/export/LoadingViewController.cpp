@@ -29,7 +29,10 @@ std::shared_ptr<kit::Label> makeCardLabel(const std::string& text, kit::Font fon
 
 } // namespace
 
-LoadingViewController::LoadingViewController() : loadViewContainer(kit::makeView<kit::View>()) {}
+LoadingViewController::LoadingViewController() : loadViewContainer(kit::makeView<kit::View>())
+{
+    closesOnlyAtItsOwnEnd = true;
+}
 
 LoadingViewController::~LoadingViewController() { stopProgressTimer(); }
 

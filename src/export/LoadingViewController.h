@@ -23,8 +23,8 @@ public:
 
 // The progress card at the bottom of the screen while an export runs. Its bar follows the exporter (a
 // video) or a clock of `duration` seconds that then waits for the photo work (a photo); once full, the
-// card goes, with any screen put over it meanwhile, and tells its delegate. Nothing else closes it, except
-// an export that fails (`dismissFuncWithCompletion`, called by the result screen).
+// card goes and tells its delegate. Nothing else closes it, except an export that fails
+// (`dismissFuncWithCompletion`, called by the result screen), so no screen is put over it meanwhile.
 class LoadingViewController : public kit::ViewController {
 public:
     LoadingViewController();

@@ -223,8 +223,14 @@ void ProjectGridViewController::finishRename()
         if (nameBelongsToAnotherProject(newName, oldName))
             newName = oldName;
         renameProject(*position, newName, list);
-        target->field->setUserInteractionEnabled(false);
     }
+    endRename(target);
+}
+
+void ProjectGridViewController::endRename(const std::optional<RenameTarget>& target)
+{
+    if (target)
+        target->field->setUserInteractionEnabled(false);
     overlayView->removeFromSuperview();
     if (target)
         target->field->resignFirstResponder();
@@ -265,7 +271,9 @@ void ProjectGridViewController::renameProject(kit::IndexPath position, const std
             imageDict[newName] = image->second;
         else
             imageDict.erase(newName);
-        imageDict.erase(oldName);
+        // Another entry of the old name still shows its picture.
+        if (!namesAProject(oldName))
+            imageDict.erase(oldName);
         storeImageDict();
     }
     saveProjects();
@@ -311,7 +319,8 @@ void ProjectGridViewController::deleteSelectedProject()
         data.erase(data.begin() + at);
     }
     removeProjectDefaults(name);
-    imageDict.erase(name);
+    if (!namesAProject(name))
+        imageDict.erase(name);
     std::weak_ptr<ProjectGridViewController> weakSelf =
         std::static_pointer_cast<ProjectGridViewController>(sharedController());
     collectionView->performBatchUpdates([&] { collectionView->deleteItems({position}); },

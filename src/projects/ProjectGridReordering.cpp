@@ -78,7 +78,8 @@ bool ProjectGridViewController::collectionViewCanHandleDropSession(kit::Collecti
 kit::CollectionViewDropProposal ProjectGridViewController::collectionViewDropSessionDidUpdate(
     kit::CollectionView&, const kit::DragSession&, std::optional<kit::IndexPath> destination)
 {
-    if (isSearchActive() || !destination || destination->item < 1)
+    // The lone "New Video" tile of a list with no projects leaves no place to drop on.
+    if (isSearchActive() || showsOnlyNewVideoTile() || !destination || destination->item < 1)
         return {kit::DropOperation::cancel};
     return {kit::DropOperation::move, kit::CollectionViewDropProposal::Intent::insertAtDestinationIndexPath};
 }
@@ -128,8 +129,6 @@ void ProjectGridViewController::collectionViewPerformDropWithCoordinator(kit::Co
 
 void ProjectGridViewController::reorderDroppedProject(int source, int destination, const std::string& name)
 {
-    std::weak_ptr<ProjectGridViewController> weakSelf =
-        std::static_pointer_cast<ProjectGridViewController>(sharedController());
     collectionView->performBatchUpdates(
         [&] {
             kit::console::print("Removing item at index " + std::to_string(source) + " and adding to index " +
@@ -138,13 +137,9 @@ void ProjectGridViewController::reorderDroppedProject(int source, int destinatio
             insertName(data, destination, name);
             collectionView->deleteItems({kit::IndexPath::forItem(source)});
             collectionView->insertItems({kit::IndexPath::forItem(destination)});
-        },
-        [weakSelf](bool) {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            self->saveProjects();
-            kit::console::print("Data saved to UserDefaults: " + kit::describe(self->data));
+            // Saved with the move, not when the tiles stop: the program may end before they do.
+            saveProjects();
+            kit::console::print("Data saved to UserDefaults: " + kit::describe(data));
         });
 }
 

@@ -65,6 +65,39 @@ void ProjectGridViewController::viewDidLoad()
         navigation->setDelegate(this);
     navigationItem().setLeftBarButtonItems({makeLeftBarButtonItem()});
     setUpCollectionView();
+    observeSavesElsewhere();
+}
+
+// Both project screens may be open at once, one over the other, each with its own copy of the projects.
+void ProjectGridViewController::observeSavesElsewhere()
+{
+    std::weak_ptr<ProjectGridViewController> weakSelf =
+        std::static_pointer_cast<ProjectGridViewController>(sharedController());
+    savesElsewhereObservation_ = kit::NotificationCenter::defaultCenter().addObserver(
+        didSaveNotification, [weakSelf](const kit::Notification& notification) {
+            auto self = weakSelf.lock();
+            auto sender = notification.userInfo.find(senderKey);
+            if (!self || sender == notification.userInfo.end())
+                return;
+            const auto* model = std::any_cast<const ProjectModel*>(&sender->second);
+            if (model && *model != static_cast<const ProjectModel*>(self.get()))
+                self->takeProjectsSavedElsewhere();
+        });
+}
+
+void ProjectGridViewController::takeProjectsSavedElsewhere()
+{
+    // A rename begun on the list held until now would write that list back when it ends.
+    if (rename_)
+        endRename(renameTarget());
+    reloadFromStore();
+    const auto& search = navigationItem().searchController();
+    std::string text = search ? search->searchBar().text() : std::string();
+    searchData = isSearchActive() && !text.empty() ? filterProjects(data, text) : data;
+    // The tile it named may be gone or elsewhere.
+    selectedIndexPath.reset();
+    if (collectionView)
+        collectionView->reloadData();
 }
 
 void ProjectGridViewController::setUpSearch()
@@ -125,9 +158,11 @@ bool ProjectGridViewController::showsNewVideoTileAt(int item) const
     return style_.showsNewVideoTile && search && !search->isActive() && item == 0;
 }
 
+bool ProjectGridViewController::showsOnlyNewVideoTile() const { return data.empty() && showsNewVideoTileAt(0); }
+
 int ProjectGridViewController::collectionViewNumberOfItemsInSection(kit::CollectionView&, int)
 {
-    return static_cast<int>(displayedList().size());
+    return showsOnlyNewVideoTile() ? 1 : static_cast<int>(displayedList().size());
 }
 
 std::shared_ptr<kit::CollectionViewCell> ProjectGridViewController::collectionViewCellForItemAt(

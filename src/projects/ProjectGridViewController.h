@@ -129,6 +129,10 @@ private:
     void configureProjectTile(kit::CollectionViewCell& cell, kit::TextView& name, const std::string& project);
     void applyCommonNameSettings(kit::TextView& name);
     void printDataAndSavedData();
+    void observeSavesElsewhere();
+    void takeProjectsSavedElsewhere();
+    // "My Projects" with no projects still has its "New Video" tile.
+    bool showsOnlyNewVideoTile() const;
 
     // ProjectGridMenu.cpp
     struct RenameTarget {
@@ -146,6 +150,8 @@ private:
     };
     std::optional<RenameTarget> renameTarget();
     void finishRename();
+    // Takes the rename's field, overlay, keyboard observers and modality away, writing nothing.
+    void endRename(const std::optional<RenameTarget>& target);
     void renameProject(kit::IndexPath position, const std::string& newName, ShownList list);
     void showOverlay();
     void observeKeyboard();
@@ -157,6 +163,7 @@ private:
     std::shared_ptr<kit::NotificationToken> keyboardWillShowObservation_;
     std::shared_ptr<kit::NotificationToken> keyboardWillHideObservation_;
     std::optional<Rename> rename_;
+    std::shared_ptr<kit::NotificationToken> savesElsewhereObservation_;
 };
 
 } // namespace tarvel

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/KeyedArchiver.h"
 #include "kit/foundation/KeyedUnarchiver.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/UserDefaults.h"
 #include "src/ui/DefaultsKeys.h"
 
@@ -59,6 +60,23 @@ void ProjectModel::loadSavedCourses()
         data.push_back(name);
 }
 
+void ProjectModel::reloadFromStore()
+{
+    loadSavedCourses();
+    if (auto stored = storedNameList(DefaultsKeys::originalData))
+        originalData = std::move(*stored);
+}
+
+bool ProjectModel::namesAProject(const std::string& name) const
+{
+    return std::find(data.begin(), data.end(), name) != data.end();
+}
+
+void ProjectModel::announceSave() const
+{
+    kit::NotificationCenter::defaultCenter().post(didSaveNotification, {{senderKey, this}});
+}
+
 void ProjectModel::storeImageDict() const { storeArchive(kit::PropertyList(imageDict), DefaultsKeys::imageDict); }
 
 void ProjectModel::saveProjects()
@@ -68,34 +86,42 @@ void ProjectModel::saveProjects()
     storeArchive(kit::PropertyList(data), DefaultsKeys::dragAndDropData);
     writeSavedCourses();
     store().synchronize();
+    announceSave();
 }
 
 void ProjectModel::removeProjectDefaults(const std::string& name)
 {
-    for (const char* suffix : {DefaultsKeys::yardsSuffix, DefaultsKeys::parsSuffix, DefaultsKeys::scoresSuffix})
-        store().removeObject(name + suffix);
+    if (!namesAProject(name)) {
+        for (const char* suffix : {DefaultsKeys::yardsSuffix, DefaultsKeys::parsSuffix, DefaultsKeys::scoresSuffix})
+            store().removeObject(name + suffix);
+    }
     storeImageDict();
     if (auto found = std::find(originalData.begin(), originalData.end(), name); found != originalData.end()) {
         originalData.erase(found);
         storeArchive(kit::PropertyList(originalData), DefaultsKeys::originalData);
     }
     store().synchronize();
+    announceSave();
 }
 
 void ProjectModel::moveProjectDefaults(const std::string& oldName, const std::string& newName)
 {
+    bool keepOld = namesAProject(oldName);
     for (const auto& suffix : DefaultsKeys::settingSuffixes()) {
         auto value = store().object(oldName + suffix);
         if (!value)
             continue;
         store().set(*value, newName + suffix);
-        store().removeObject(oldName + suffix);
+        if (!keepOld)
+            store().removeObject(oldName + suffix);
     }
 }
 
-std::optional<std::vector<std::string>> storedDragAndDropData()
+std::optional<std::vector<std::string>> storedDragAndDropData() { return storedNameList(DefaultsKeys::dragAndDropData); }
+
+std::optional<std::vector<std::string>> storedNameList(const std::string& key)
 {
-    auto archive = store().dataForKey(DefaultsKeys::dragAndDropData);
+    auto archive = store().dataForKey(key);
     if (!archive)
         return std::nullopt;
     auto root = kit::KeyedUnarchiver::unarchiveTopLevelObject(*archive);

@@ -381,6 +381,31 @@ TEST_F(DesktopShellTest, TheMenuBarSitsAboveTheContentWhichKeepsItsSize)
     EXPECT_EQ(chosen, (std::vector<std::string>{"Timed Progress", "My Projects"}));
 }
 
+TEST_F(DesktopShellTest, AnEntryAvailableOnlyAtTimesIsGreyedWhileItIsNotAsItsMenuOpens)
+{
+    bool available = true;
+    delegate->buildsMenu = [&](MainMenu& bar) {
+        auto entry = MenuAction::make("My Projects", {}, [](MenuAction&) {});
+        entry->availability = [&] { return available; };
+        bar.menu("File")->children.insert(bar.menu("File")->children.begin(), entry);
+    };
+    launch();
+    QAction* entry = menuAction("File", "My Projects");
+    ASSERT_TRUE(entry);
+    QMenu* file = nullptr;
+    for (QAction* menu : shell->frames().front()->menuBar().actions()) {
+        if (menu->text() == "File")
+            file = menu->menu();
+    }
+    ASSERT_TRUE(file);
+    for (bool now : {false, true, false}) {
+        available = now;
+        Q_EMIT file->aboutToShow();
+        EXPECT_EQ(entry->isEnabled(), now);
+    }
+    EXPECT_TRUE(menuAction("File", "Quit")->isEnabled());
+}
+
 class DesktopShellRealClockTest : public DesktopShellTest {
 protected:
     DesktopShellRealClockTest() { Clock::setCurrent(std::make_shared<RealClock>()); }

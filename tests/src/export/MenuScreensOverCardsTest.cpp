@@ -1,6 +1,6 @@
-// The desktop's menu bar opens its screens over whatever is on top, a progress card or the timed progress
-// screen too. Those close only at their own end; when it comes they close, and what was put over them
-// goes with them.
+// The desktop's menu bar opens its screens over whatever is on top, but not over a progress card or the
+// timed progress screen: those close only at their own end, which would close what was put over them.
+// Their entries are greyed meanwhile, and every export is confirmed.
 
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/media/FixtureMovieWriter.h"
@@ -60,36 +60,48 @@ void expectResultScreenTakesTouches(kit::Harness& harness, FinalVideoViewControl
     EXPECT_TRUE(testing::openResolutionSheet(harness, screen)) << "the export button answers";
 }
 
-TEST(MenuScreensOverCardsTest, EachMenuScreenOpenedOverTheProgressCardClosesWithIt)
+// While it is up, each screen entry is greyed and opens nothing; once it has gone they are available again.
+void expectScreenEntriesGreyedOver(kit::ViewController& progress)
+{
+    for (const char* entry : menuScreens) {
+        auto action = kit::Application::shared().mainMenu().action(entry);
+        ASSERT_TRUE(action) << entry;
+        EXPECT_TRUE(action->isDisabled()) << entry;
+        action->perform();
+    }
+    EXPECT_EQ(progress.presentedViewController(), nullptr) << "nothing came over it";
+}
+
+void expectScreenEntriesAvailable()
+{
+    for (const char* entry : menuScreens)
+        EXPECT_FALSE(kit::Application::shared().mainMenu().action(entry)->isDisabled()) << entry;
+}
+
+TEST(MenuScreensOverCardsTest, NoMenuScreenOpensOverTheProgressCardAndTheExportIsConfirmed)
 {
     for (bool photo : {true, false}) {
-        for (const char* entry : menuScreens) {
-            SCOPED_TRACE(std::string(photo ? "photo, " : "video, ") + entry);
-            kit::Harness harness{kit::DeviceProfile::desktop()};
-            auto screen = testing::showResultScreen(harness, exportInputs(photo));
-            auto sheet = testing::openResolutionSheet(harness, *screen);
-            ASSERT_TRUE(sheet);
-            ASSERT_TRUE(testing::chooseResolution(harness, *sheet, 3));
-            // Mid-way: a photo's card once its work is done and its clock not yet full.
-            auto midWay = [&] {
-                const auto& card = screen->loadingVC;
-                return card && card->isVisible() && (!photo || card->imageWorkCompleted);
-            };
-            bool opened = false;
-            ASSERT_TRUE(testing::advanceUntil(harness, [&] {
-                if (!opened && midWay()) {
-                    choose(entry);
-                    opened = true;
-                }
-                return opened;
-            }));
-            harness.advance(0.4);
-            EXPECT_TRUE(screen->loadingVC->presentedViewController()) << "the menu's screen came over the card";
-            ASSERT_TRUE(testing::advanceUntil(harness, [&] { return testing::exportHasEnded(harness); }));
-            EXPECT_TRUE(harness.findViewWithText(photo ? "Image saved to library" : "Video saved to library"));
-            EXPECT_FALSE(screen->loadingVC->presentingViewController()) << "the card has closed";
-            expectResultScreenTakesTouches(harness, *screen);
-        }
+        SCOPED_TRACE(photo ? "photo" : "video");
+        kit::Harness harness{kit::DeviceProfile::desktop()};
+        auto screen = testing::showResultScreen(harness, exportInputs(photo));
+        expectScreenEntriesAvailable();
+        auto sheet = testing::openResolutionSheet(harness, *screen);
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(testing::chooseResolution(harness, *sheet, 3));
+        // Mid-way: a photo's card once its work is done and its clock not yet full.
+        auto midWay = [&] {
+            const auto& card = screen->loadingVC;
+            return card && card->isVisible() && (!photo || card->imageWorkCompleted);
+        };
+        ASSERT_TRUE(testing::advanceUntil(harness, midWay));
+        expectScreenEntriesGreyedOver(*screen->loadingVC);
+        harness.advance(0.4);
+        EXPECT_EQ(screen->loadingVC->presentedViewController(), nullptr);
+        ASSERT_TRUE(testing::advanceUntil(harness, [&] { return testing::exportHasEnded(harness); }));
+        EXPECT_TRUE(harness.findViewWithText(photo ? "Image saved to library" : "Video saved to library"));
+        EXPECT_FALSE(screen->loadingVC->presentingViewController()) << "the card has closed";
+        expectScreenEntriesAvailable();
+        expectResultScreenTakesTouches(harness, *screen);
     }
 }
 
@@ -116,31 +128,29 @@ TEST(MenuScreensOverCardsTest, APhotoCardHeldBackByAMenuScreenStillClosesWhenItC
     expectResultScreenTakesTouches(harness, *screen);
 }
 
-TEST(MenuScreensOverCardsTest, TheTimedProgressScreenClosesAtItsEndWithTheMenuScreenOverIt)
+TEST(MenuScreensOverCardsTest, NoMenuScreenOpensOverTheTimedProgressScreen)
 {
     enum class End { twoSeconds, exportDone };
     for (End end : {End::twoSeconds, End::exportDone}) {
-        for (const char* entry : {"My Projects", "Saved Scorecards", "Appearance"}) {
-            SCOPED_TRACE(std::string(end == End::twoSeconds ? "its two seconds, " : "exportDone, ") + entry);
-            kit::Harness harness{kit::DeviceProfile::desktop()};
-            testing::LaunchedEditor app{harness};
-            kit::ViewController& root = *app.window->rootViewController();
-            choose("Timed Progress");
-            harness.advance(0.5);
-            auto loader = std::dynamic_pointer_cast<LoaderViewController>(root.presentedViewController());
-            ASSERT_TRUE(loader);
-            choose(entry);
-            harness.advance(0.5);
-            ASSERT_TRUE(loader->presentedViewController()) << "the menu's screen came over the loader";
-            if (end == End::exportDone)
-                kit::UserDefaults::standard().set(true, DefaultsKeys::exportDone);
-            harness.advance(end == End::exportDone ? 0.6 : 2);
-            EXPECT_EQ(root.presentedViewController(), nullptr) << "the loader has closed and taken the screen over it";
-            EXPECT_FALSE(loader->presentingViewController());
-            kit::Rect bounds = app.window->bounds();
-            kit::View* touched = app.window->hitTest({bounds.midX(), bounds.midY()}, nullptr);
-            EXPECT_TRUE(touched && touched->isDescendantOf(root.view().get())) << "the editor takes touches";
-        }
+        SCOPED_TRACE(end == End::twoSeconds ? "its two seconds" : "exportDone");
+        kit::Harness harness{kit::DeviceProfile::desktop()};
+        testing::LaunchedEditor app{harness};
+        kit::ViewController& root = *app.window->rootViewController();
+        choose("Timed Progress");
+        harness.advance(0.5);
+        auto loader = std::dynamic_pointer_cast<LoaderViewController>(root.presentedViewController());
+        ASSERT_TRUE(loader);
+        expectScreenEntriesGreyedOver(*loader);
+        harness.advance(0.5);
+        EXPECT_EQ(loader->presentedViewController(), nullptr);
+        if (end == End::exportDone)
+            kit::UserDefaults::standard().set(true, DefaultsKeys::exportDone);
+        harness.advance(end == End::exportDone ? 0.6 : 2);
+        EXPECT_EQ(root.presentedViewController(), nullptr) << "the loader has closed";
+        expectScreenEntriesAvailable();
+        kit::Rect bounds = app.window->bounds();
+        kit::View* touched = app.window->hitTest({bounds.midX(), bounds.midY()}, nullptr);
+        EXPECT_TRUE(touched && touched->isDescendantOf(root.view().get())) << "the editor takes touches";
     }
 }
 

@@ -97,6 +97,35 @@ TEST(ProjectGridTest, TilesAreSquareInTwoColumnsOnEveryProfile)
     }
 }
 
+// With every project deleted, "New Video" still starts a scorecard, after a relaunch too.
+TEST(ProjectGridTest, MyProjectsWithNoProjectsStillShowsNewVideo)
+{
+    kit::Harness harness;
+    store().set(kit::PropertyList(Map{}), DefaultsKeys::savedCourses);
+    for (const char* when : {"now", "after a relaunch"}) {
+        SCOPED_TRACE(when);
+        ShownGrid<ViewController0> shown(harness);
+        EXPECT_TRUE(shown.screen->data.empty());
+        ASSERT_EQ(shown.tileNames(), Names{"New Video"});
+        EXPECT_TRUE(shown.tile(0)->interactions().empty());
+        shown.search("aug");
+        EXPECT_EQ(shown.grid().numberOfItems(), 0) << "the search finds nothing";
+        shown.screen->searchBarCancelButtonClicked(shown.screen->navigationItem().searchController()->searchBar());
+        shown.screen->navigationItem().searchController()->setActive(false);
+        harness.advance(0.5);
+        ASSERT_EQ(shown.tileNames(), Names{"New Video"});
+        harness.tap(shown.tileCenter(0));
+        harness.advance(1);
+        ASSERT_EQ(shown.navigation->viewControllers().size(), 2u);
+        EXPECT_NE(std::dynamic_pointer_cast<ViewController>(shown.navigation->viewControllers().back()), nullptr);
+        shown.navigation->popViewController(false);
+        harness.advance(1);
+        EXPECT_EQ(shown.tileNames(), Names{"New Video"}) << "back on screen";
+        ASSERT_TRUE(store().flush());
+        kit::UserDefaults::resetStandard(store().file());
+    }
+}
+
 TEST(ProjectGridTest, EveryMyProjectsTileOpensANewScorecardEditor)
 {
     kit::Harness harness;

@@ -57,6 +57,18 @@ protected:
         harness.pressReturn();
         harness.advance(0.5);
     }
+
+    // The screen goes under a pushed one and comes back: the list is rebuilt from the store.
+    void expectSurvivesReappearance(const Names& data, const std::string& name, const std::string& image)
+    {
+        shown.navigation->pushViewController(std::make_shared<kit::ViewController>(), false);
+        harness.advance(0.5);
+        shown.navigation->popViewController(false);
+        harness.advance(0.5);
+        EXPECT_EQ(shown.screen->data, data) << "on the next appearance";
+        auto found = shown.screen->imageDict.find(name);
+        EXPECT_EQ(found == shown.screen->imageDict.end() ? "<none>" : found->second, image) << "on the next appearance";
+    }
 };
 
 TEST_F(ProjectMenuTest, ALongPressOrTheSecondaryButtonOpensRenameNewImageAndDelete)
@@ -247,10 +259,16 @@ TEST_F(ProjectMenuTest, RenamingDuringASearchRenamesTheFirstEntryOfTheFullList)
 {
     shown.search("peb");
     ASSERT_EQ(shown.tileNames(), (Names{"Pebble", "Pebble"}));
+    store().set(kit::PropertyList(4), "Pebblepar");
     rename(1, "Spyglass");
     EXPECT_EQ(shown.screen->searchData, (Names{"Pebble", "Spyglass"}));
     EXPECT_EQ(shown.screen->data, (Names{"Augusta", "Spyglass", "St Andrews", "Pebble"}));
     EXPECT_EQ(shown.screen->imageDict.at("Spyglass"), "golfCourse12");
+    EXPECT_EQ(store().object("Spyglasspar"), kit::PropertyList(4));
+    // The other "Pebble" keeps its picture and settings, and is still there on the next appearance.
+    EXPECT_EQ(shown.screen->imageDict.at("Pebble"), "golfCourse12");
+    EXPECT_EQ(store().object("Pebblepar"), kit::PropertyList(4));
+    expectSurvivesReappearance({"Augusta", "Spyglass", "St Andrews", "Pebble"}, "Pebble", "golfCourse12");
 }
 
 TEST_F(ProjectMenuTest, NewImageStepsThePictureAndWrapsAfterTheLast)
@@ -286,14 +304,30 @@ TEST_F(ProjectMenuTest, DeletingDuringASearchRemovesTheFirstOccurrenceFromTheFul
     harness.chooseMenuAction("Delete");
     EXPECT_EQ(shown.screen->searchData, Names{"Pebble"});
     EXPECT_EQ(shown.screen->data, (Names{"Augusta", "St Andrews", "Pebble"}));
-    EXPECT_EQ(shown.screen->imageDict.count("Pebble"), 0u);
-    EXPECT_EQ(storedImageDict().count("Pebble"), 0u); // the delete's save follows the removal
+    // The other "Pebble" keeps its picture and its scorecard lists.
+    EXPECT_EQ(shown.screen->imageDict.at("Pebble"), "golfCourse12");
+    EXPECT_EQ(storedImageDict().at("Pebble"), "golfCourse12");
     for (const char* suffix : {DefaultsKeys::yardsSuffix, DefaultsKeys::parsSuffix, DefaultsKeys::scoresSuffix})
-        EXPECT_FALSE(store().object(std::string("Pebble") + suffix)) << suffix;
+        EXPECT_EQ(store().object(std::string("Pebble") + suffix), kit::PropertyList(Names{"4"})) << suffix;
     EXPECT_EQ(shown.tileNames(), Names{"Pebble"});
     EXPECT_TRUE(shown.screen->selectedIndexPath);
     harness.advance(kit::CollectionView::batchAnimationDuration + 0.05);
     EXPECT_FALSE(shown.screen->selectedIndexPath);
+    shown.screen->searchBarCancelButtonClicked(shown.screen->navigationItem().searchController()->searchBar());
+    expectSurvivesReappearance({"Augusta", "St Andrews", "Pebble"}, "Pebble", "golfCourse12");
+}
+
+TEST_F(ProjectMenuTest, DeletingTheLastEntryOfANameRemovesItsPictureAndLists)
+{
+    for (const char* suffix : {DefaultsKeys::yardsSuffix, DefaultsKeys::parsSuffix, DefaultsKeys::scoresSuffix})
+        store().set(kit::PropertyList(Names{"4"}), std::string("St Andrews") + suffix);
+    openMenu(2);
+    harness.chooseMenuAction("Delete");
+    EXPECT_EQ(shown.screen->data, (Names{"Augusta", "Pebble", "Pebble"}));
+    EXPECT_EQ(shown.screen->imageDict.count("St Andrews"), 0u);
+    EXPECT_EQ(storedImageDict().count("St Andrews"), 0u); // the delete's save follows the removal
+    for (const char* suffix : {DefaultsKeys::yardsSuffix, DefaultsKeys::parsSuffix, DefaultsKeys::scoresSuffix})
+        EXPECT_FALSE(store().object(std::string("St Andrews") + suffix)) << suffix;
 }
 
 TEST_F(ProjectMenuTest, OperationsWithoutASelectedTileSayWhatIsMissing)

@@ -57,13 +57,23 @@ TEST_F(ProjectReorderTest, ADroppedTilePrintsTheMoveTheEarlierOrderAndThenTheSav
 {
     size_t from = harness.consoleLines().size();
     harness.liftAndDrag({shown.tileCenter(2), shown.tileCenter(1)});
+    // Saved with the drop, so what the store reads back is the new order.
     EXPECT_EQ(linesSince(harness, from), (Names{"Removing item at index 2 and adding to index 1",
-                                                "Loaded data from UserDefaults: [\"A\", \"B\", \"C\", \"D\"]"}));
+                                                "Data saved to UserDefaults: [\"A\", \"C\", \"B\", \"D\"]",
+                                                "Loaded data from UserDefaults: [\"A\", \"C\", \"B\", \"D\"]"}));
     harness.advance(kit::CollectionView::batchAnimationDuration + 0.05);
-    EXPECT_EQ(linesSince(harness, from).back(), "Data saved to UserDefaults: [\"A\", \"C\", \"B\", \"D\"]");
+    EXPECT_EQ(linesSince(harness, from).size(), 3u) << "nothing more once the animation ends";
     EXPECT_EQ(shown.screen->data, (Names{"A", "C", "B", "D"}));
     EXPECT_EQ(storedDragAndDropData(), (Names{"A", "C", "B", "D"}));
     EXPECT_EQ(shown.tileNames(), (Names{"A", "C", "B", "D"}));
+}
+
+// The program may end while the tiles still move: the new order is in the store's file by then.
+TEST_F(ProjectReorderTest, ADropIsInTheStoresFileBeforeItsAnimationEnds)
+{
+    harness.liftAndDrag({shown.tileCenter(2), shown.tileCenter(1)});
+    auto stored = tarvel::testing::StoredProjects::readFromFile();
+    EXPECT_EQ(stored.order, (Names{"A", "C", "B", "D"}));
 }
 
 TEST_F(ProjectReorderTest, NothingCanBeDroppedOnTheFirstPositionOrBetweenTiles)

@@ -1,17 +1,54 @@
 #pragma once
 
+#include "kit/foundation/KeyedUnarchiver.h"
+#include "kit/foundation/UserDefaults.h"
 #include "kit/testing/Harness.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextView.h"
 #include "src/projects/ProjectGridViewController.h"
+#include "src/ui/DefaultsKeys.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tarvel::testing {
+
+// What the store's file holds of the projects once everything set so far is written, as a relaunch or the
+// next run of the program reads it.
+struct StoredProjects {
+    std::optional<std::map<std::string, std::string>> savedCourses;
+    std::optional<std::vector<std::string>> order;
+    std::optional<std::vector<std::string>> originalData;
+    std::optional<std::map<std::string, std::string>> imageDict;
+
+    static StoredProjects readFromFile()
+    {
+        EXPECT_TRUE(kit::UserDefaults::standard().flush());
+        auto file = kit::UserDefaults::makeSeparate(kit::UserDefaults::standard().file());
+        auto archived = [&](const char* key) -> std::optional<kit::PropertyList> {
+            auto data = file->dataForKey(key);
+            if (!data)
+                return std::nullopt;
+            auto root = kit::KeyedUnarchiver::unarchiveTopLevelObject(*data);
+            return root ? std::optional(root.value()) : std::nullopt;
+        };
+        StoredProjects stored;
+        if (auto map = file->object(DefaultsKeys::savedCourses))
+            stored.savedCourses = map->stringDictionary();
+        if (auto list = archived(DefaultsKeys::dragAndDropData))
+            stored.order = list->stringArray();
+        if (auto list = archived(DefaultsKeys::originalData))
+            stored.originalData = list->stringArray();
+        if (auto map = archived(DefaultsKeys::imageDict))
+            stored.imageDict = map->stringDictionary();
+        return stored;
+    }
+};
 
 // A project screen in a navigation controller of its own: the harness's key window's root, or presented
 // over a plain root, as the desktop's menu shows it.
@@ -29,6 +66,24 @@ struct ShownGrid {
             window = harness.makeWindow();
             window->rootViewController()->present(navigation, false);
         }
+        harness.advance(0.5);
+    }
+
+    // `shown` as the key window's root.
+    ShownGrid(kit::Harness& harness, std::shared_ptr<Screen> shown) : harness(harness), screen(std::move(shown))
+    {
+        navigation = std::make_shared<kit::NavigationController>(screen);
+        window = harness.makeWindow(navigation);
+        harness.advance(0.5);
+    }
+
+    // `shown` presented over `below`, as the desktop's menu opens one screen over another.
+    ShownGrid(kit::Harness& harness, std::shared_ptr<Screen> shown, kit::ViewController& below)
+        : harness(harness), screen(std::move(shown))
+    {
+        navigation = std::make_shared<kit::NavigationController>(screen);
+        window = std::static_pointer_cast<kit::Window>(harness.window()->sharedView());
+        below.present(navigation, true);
         harness.advance(0.5);
     }
 
