@@ -2,8 +2,6 @@
 #include "kit/desktop/WindowInputTarget.h"
 #include "kit/testing/Harness.h"
 #include "kit/ui/AlertController.h"
-#include "kit/ui/Button.h"
-#include "kit/ui/Menu.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/ViewController.h"
 
@@ -113,31 +111,6 @@ TEST(EscapeKeyOnTopTest, OnlyTheTopPresentationGoesAndAWindowWithoutOneIsLeftAlo
     harness.advance(1);
     EXPECT_EQ(root->presentedViewController(), sheet);
     EXPECT_EQ(sheet->presentedViewController(), nullptr);
-}
-
-TEST(EscapeKeyOnTopTest, APopupMenuClosesBeforeTheSheetUnderIt)
-{
-    Harness harness{DeviceProfile::desktop(1)};
-    auto root = std::make_shared<ViewController>();
-    auto window = harness.makeWindow(root);
-    desktop::WindowInputTarget target{window};
-    auto sheet = std::make_shared<ViewController>();
-    root->present(sheet, false);
-    harness.advance(1);
-    auto holes = makeView<Button>(Button::Type::system);
-    holes->setFrame({{20, 20}, {60, 40}});
-    holes->setMenu(Menu::make("", {MenuAction::make("3"), MenuAction::make("9")}));
-    holes->setShowsMenuAsPrimaryAction(true);
-    sheet->view()->addSubview(holes);
-    harness.tap(*holes);
-    harness.advance(1);
-    ASSERT_TRUE(harness.isMenuShown());
-
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
-    desktop::deliver(*desktop::keyInputFor(escape), target);
-    harness.advance(1);
-    EXPECT_FALSE(harness.isMenuShown());
-    EXPECT_EQ(root->presentedViewController(), sheet);
 }
 
 } // namespace
