@@ -1,43 +1,15 @@
 #pragma once
 
 #include "kit/graphics/Geometry.h"
+#include "kit/ui/KeyRouting.h"
 #include "kit/ui/Touch.h"
 
 #include <string>
 
 namespace kit::desktop {
 
-// Keys that edit or move rather than type. The moves and the clipboard's commands act on a text input
-// only; a move "AndModifySelection" (with Shift) extends the selection.
-enum class KeyCommand {
-    deleteBackward,
-    deleteForward,
-    insertNewline,
-    insertTab,
-    insertBacktab,
-    moveLeft,
-    moveRight,
-    moveUp,
-    moveDown,
-    cancelOperation, // Escape
-    moveLeftAndModifySelection,
-    moveRightAndModifySelection,
-    moveWordLeft,
-    moveWordRight,
-    moveWordLeftAndModifySelection,
-    moveWordRightAndModifySelection,
-    moveToBeginningOfLine,
-    moveToEndOfLine,
-    moveToBeginningOfLineAndModifySelection,
-    moveToEndOfLineAndModifySelection,
-    selectAll,
-    copy,
-    cut,
-    paste,
-};
-
 // Where the shell's input goes: one touch driven by the mouse (began, moved, ended or cancelled), text and
-// editing keys for the first responder, wheel scrolling and the secondary button's context menu.
+// the keys that do not type, wheel scrolling and the secondary button's context menu.
 // Locations are in the window's points.
 class InputTarget {
 public:
@@ -45,7 +17,7 @@ public:
 
     virtual void touch(TouchPhase phase, Point location) = 0;
     virtual void insertText(const std::string& text) = 0;
-    virtual void keyCommand(KeyCommand command) = 0;
+    virtual void keyAction(KeyAction action) = 0;
     // Whether a text input is first responder (the desktop's input methods are offered only then).
     virtual bool isEditingText() const = 0;
     // The wheel or the touchpad turned by `delta` points over `location` (positive: towards the end): the

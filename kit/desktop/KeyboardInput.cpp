@@ -1,62 +1,77 @@
 #include "kit/desktop/KeyboardInput.h"
 
+#include "kit/desktop/InputTarget.h"
+
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 
 #include <algorithm>
-#include <utility>
+#include <variant>
 
 namespace kit::desktop {
 
 namespace {
 
-// The desktop's own keys for editing (its theme's: Ctrl+C, Shift+Home, Ctrl+Left...), before the plain
-// keys, since Ctrl and Shift take part in them.
-constexpr std::pair<QKeySequence::StandardKey, KeyCommand> editingKeys[] = {
-    {QKeySequence::SelectAll, KeyCommand::selectAll},
-    {QKeySequence::Copy, KeyCommand::copy},
-    {QKeySequence::Cut, KeyCommand::cut},
-    {QKeySequence::Paste, KeyCommand::paste},
-    {QKeySequence::MoveToPreviousChar, KeyCommand::moveLeft},
-    {QKeySequence::MoveToNextChar, KeyCommand::moveRight},
-    {QKeySequence::SelectPreviousChar, KeyCommand::moveLeftAndModifySelection},
-    {QKeySequence::SelectNextChar, KeyCommand::moveRightAndModifySelection},
-    {QKeySequence::MoveToPreviousWord, KeyCommand::moveWordLeft},
-    {QKeySequence::MoveToNextWord, KeyCommand::moveWordRight},
-    {QKeySequence::SelectPreviousWord, KeyCommand::moveWordLeftAndModifySelection},
-    {QKeySequence::SelectNextWord, KeyCommand::moveWordRightAndModifySelection},
-    {QKeySequence::MoveToStartOfLine, KeyCommand::moveToBeginningOfLine},
-    {QKeySequence::MoveToEndOfLine, KeyCommand::moveToEndOfLine},
-    {QKeySequence::SelectStartOfLine, KeyCommand::moveToBeginningOfLineAndModifySelection},
-    {QKeySequence::SelectEndOfLine, KeyCommand::moveToEndOfLineAndModifySelection},
+// A key of the desktop's theme (Ctrl+C, Shift+Home, Ctrl+Left...), or a plain key pressed without Ctrl or
+// Meta.
+using Key = std::variant<QKeySequence::StandardKey, Qt::Key>;
+
+struct KeyBinding {
+    Key key;
+    KeyAction action;
 };
 
-std::optional<KeyCommand> editingCommandFor(const QKeyEvent& event)
+using enum TextMovement;
+using Kind = KeyAction::Kind;
+constexpr auto extends = TextSelectionChange::extends;
+constexpr auto moveBy = [](TextMovement movement) { return KeyAction::moving(movement); };
+constexpr auto extendBy = [](TextMovement movement) { return KeyAction::moving(movement, extends); };
+constexpr auto deleteBy = [](TextMovement movement) { return KeyAction::deleting(movement); };
+
+// The theme's keys come first, since Ctrl and Shift take part in them (Shift+Delete cuts).
+constexpr KeyBinding keyBindings[] = {
+    {QKeySequence::SelectAll, Kind::selectAll},
+    {QKeySequence::Copy, Kind::copy},
+    {QKeySequence::Cut, Kind::cut},
+    {QKeySequence::Paste, Kind::paste},
+    {QKeySequence::DeleteStartOfWord, deleteBy(wordBackward)},
+    {QKeySequence::DeleteEndOfWord, deleteBy(wordForward)},
+    {QKeySequence::MoveToPreviousChar, moveBy(characterBackward)},
+    {QKeySequence::MoveToNextChar, moveBy(characterForward)},
+    {QKeySequence::SelectPreviousChar, extendBy(characterBackward)},
+    {QKeySequence::SelectNextChar, extendBy(characterForward)},
+    {QKeySequence::MoveToPreviousWord, moveBy(wordBackward)},
+    {QKeySequence::MoveToNextWord, moveBy(wordForward)},
+    {QKeySequence::SelectPreviousWord, extendBy(wordBackward)},
+    {QKeySequence::SelectNextWord, extendBy(wordForward)},
+    {QKeySequence::MoveToStartOfLine, moveBy(lineStart)},
+    {QKeySequence::MoveToEndOfLine, moveBy(lineEnd)},
+    {QKeySequence::SelectStartOfLine, extendBy(lineStart)},
+    {QKeySequence::SelectEndOfLine, extendBy(lineEnd)},
+    {Qt::Key_Backspace, deleteBy(characterBackward)},
+    {Qt::Key_Delete, deleteBy(characterForward)},
+    {Qt::Key_Return, Kind::insertNewline},
+    {Qt::Key_Enter, Kind::insertNewline},
+    {Qt::Key_Tab, Kind::insertTab},
+    {Qt::Key_Backtab, Kind::insertBacktab},
+    {Qt::Key_Left, moveBy(characterBackward)},
+    {Qt::Key_Right, moveBy(characterForward)},
+    {Qt::Key_Up, Kind::moveUp},
+    {Qt::Key_Down, Kind::moveDown},
+    {Qt::Key_Escape, Kind::cancelOperation},
+};
+
+bool withCommandModifier(const QKeyEvent& event)
 {
-    for (const auto& [key, command] : editingKeys) {
-        if (event.matches(key))
-            return command;
-    }
-    return std::nullopt;
+    return event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
 }
 
-std::optional<KeyCommand> commandForKey(int key)
+bool matches(const QKeyEvent& event, const Key& key)
 {
-    switch (key) {
-    case Qt::Key_Backspace: return KeyCommand::deleteBackward;
-    case Qt::Key_Delete: return KeyCommand::deleteForward;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return KeyCommand::insertNewline;
-    case Qt::Key_Tab: return KeyCommand::insertTab;
-    case Qt::Key_Backtab: return KeyCommand::insertBacktab;
-    case Qt::Key_Left: return KeyCommand::moveLeft;
-    case Qt::Key_Right: return KeyCommand::moveRight;
-    case Qt::Key_Up: return KeyCommand::moveUp;
-    case Qt::Key_Down: return KeyCommand::moveDown;
-    case Qt::Key_Escape: return KeyCommand::cancelOperation;
-    default: return std::nullopt;
-    }
+    if (const auto* standard = std::get_if<QKeySequence::StandardKey>(&key))
+        return event.matches(*standard);
+    return event.key() == std::get<Qt::Key>(key) && !withCommandModifier(event);
 }
 
 bool isTypedText(const QString& text)
@@ -70,13 +85,11 @@ bool isTypedText(const QString& text)
 
 std::optional<KeyInput> keyInputFor(const QKeyEvent& event)
 {
-    if (auto command = editingCommandFor(event))
-        return *command;
-    if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
-        return std::nullopt;
-    if (auto command = commandForKey(event.key()))
-        return *command;
-    if (isTypedText(event.text()))
+    for (const auto& [key, action] : keyBindings) {
+        if (matches(event, key))
+            return action;
+    }
+    if (!withCommandModifier(event) && isTypedText(event.text()))
         return event.text().toStdString();
     return std::nullopt;
 }
@@ -90,8 +103,8 @@ std::optional<std::string> committedText(const QInputMethodEvent& event)
 
 void deliver(const KeyInput& input, InputTarget& target)
 {
-    if (const auto* command = std::get_if<KeyCommand>(&input))
-        target.keyCommand(*command);
+    if (const auto* action = std::get_if<KeyAction>(&input))
+        target.keyAction(*action);
     else
         target.insertText(std::get<std::string>(input));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/desktop/InputTarget.h"
+#include "kit/ui/KeyRouting.h"
 
 #include <optional>
 #include <string>
@@ -11,12 +11,15 @@ class QInputMethodEvent;
 
 namespace kit::desktop {
 
-// What a key press means to a text input: an editing command or text to insert.
-using KeyInput = std::variant<KeyCommand, std::string>;
+class InputTarget;
 
-// The desktop's editing shortcuts (Ctrl+A, Ctrl+C, Shift+Left, Ctrl+Right, Home...) are commands; nothing
-// for other keys a text input does not take (other shortcuts with Ctrl or Meta, function keys, bare
-// modifiers).
+// What a key press means to the window: an action (an editing key, Return, an arrow, Escape) or text to
+// insert.
+using KeyInput = std::variant<KeyAction, std::string>;
+
+// The desktop's editing shortcuts (Ctrl+A, Ctrl+C, Shift+Left, Ctrl+Right, Home, Ctrl+Delete...) and the
+// plain keys that do not type are actions; nothing for other keys the window does not take (other
+// shortcuts with Ctrl or Meta, function keys, bare modifiers).
 std::optional<KeyInput> keyInputFor(const QKeyEvent& event);
 // The text an input method commits (a composed character, a chosen candidate); nothing while composing.
 std::optional<std::string> committedText(const QInputMethodEvent& event);

@@ -17,7 +17,7 @@ public:
 
     void touch(TouchPhase phase, Point location) override;
     void insertText(const std::string& text) override;
-    void keyCommand(KeyCommand command) override;
+    void keyAction(KeyAction action) override;
     bool isEditingText() const override;
     void scroll(Point location, Point delta) override;
     void contextMenu(Point location) override;

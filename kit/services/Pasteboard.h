@@ -3,6 +3,7 @@
 #include "kit/foundation/URL.h"
 #include "kit/graphics/Image.h"
 #include "kit/services/ItemProvider.h"
+#include "kit/ui/TextClipboard.h"
 
 #include <functional>
 #include <memory>
@@ -48,7 +49,7 @@ struct PasteboardItem {
 // The general pasteboard: what was last copied, as items. `changeCount` goes up by at least one with
 // every change, whoever made it. The shared one keeps its items in memory until the desktop shell
 // installs the system clipboard, so tests never touch the desktop's clipboard. Main thread only.
-class Pasteboard {
+class Pasteboard : public TextClipboard {
 public:
     virtual ~Pasteboard() = default;
 
@@ -62,9 +63,9 @@ public:
     int numberOfItems() const { return int(items().size()); }
 
     // The first item that holds each; setting one replaces everything on the pasteboard.
-    std::optional<std::string> string() const;
+    std::optional<std::string> string() const override;
     std::vector<std::string> strings() const;
-    void setString(std::string text);
+    void setString(std::string text) override;
     std::optional<Image> image() const; // a representation that does not decode counts as none
     std::vector<Image> images() const;
     void setImage(Image image);

@@ -10,6 +10,7 @@
 #include "kit/services/StoreReviewController.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/DeviceProfile.h"
+#include "kit/ui/KeyRouting.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
@@ -144,6 +145,9 @@ public:
     // A key for the top screen's key commands (" ", KeyCommand::inputLeftArrow, ...), as the desktop
     // delivers it while no text input is active; returns whether a command took it.
     bool pressKey(const std::string& input);
+    // A key that does not type (Escape, Delete, Ctrl+Left...), routed as the desktop routes it: Escape to
+    // the topmost thing, the others to the text input; returns whether something took it.
+    bool pressKey(KeyAction action);
     Responder* firstResponder() const;
 
     // The colour dialog a colour well opened.

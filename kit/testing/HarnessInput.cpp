@@ -1,6 +1,7 @@
 #include "kit/testing/Harness.h"
 
 #include "kit/foundation/TextRange.h"
+#include "kit/services/Pasteboard.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/ColorPicker.h"
 #include "kit/ui/ContextMenuInteraction.h"
@@ -170,6 +171,14 @@ bool Harness::pressKey(const std::string& input)
 {
     Window* key = window();
     bool taken = key && performKeyCommand(*key, input);
+    runPending();
+    return taken;
+}
+
+bool Harness::pressKey(KeyAction action)
+{
+    Window* key = window();
+    bool taken = key && routeKeyAction(*key, action, Pasteboard::general());
     runPending();
     return taken;
 }

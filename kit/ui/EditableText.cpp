@@ -153,10 +153,10 @@ void EditableText::insertText(const std::string& text)
         replace(selection_, text);
 }
 
-void EditableText::deleteBackward()
+void EditableText::deleteText(TextMovement movement)
 {
     if (editing_)
-        replace(detail::backspaceRange(text_, selection_), "");
+        replace(detail::deletionRange(text_, selection_, movement), "");
 }
 
 } // namespace kit

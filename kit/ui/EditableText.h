@@ -68,10 +68,11 @@ public:
     // A view that leaves the window stops being edited, as on the platform.
     void willMoveToWindow(const Window* newWindow);
 
-    // Replaces the selection (a key, a paste) or deletes backwards, while editing.
+    // Replaces the selection (a key, a paste) or deletes, while editing.
     void insertText(const std::string& text);
-    // Backspace asks the delegate even with nothing before the caret, as the platform does.
-    void deleteBackward();
+    // Deletes the selection, or from the caret to where `movement` takes it. A deletion asks the delegate
+    // even with nothing to delete there, as the platform's backspace does.
+    void deleteText(TextMovement movement);
 
 private:
     void replace(TextRange range, const std::string& replacement);

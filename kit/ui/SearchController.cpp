@@ -100,6 +100,15 @@ void SearchBar::cancelTapped()
         controller->cancelled();
 }
 
+bool SearchBar::endSearch()
+{
+    auto controller = controller_.lock();
+    if (!controller || !controller->isActive())
+        return false;
+    cancelTapped();
+    return true;
+}
+
 std::shared_ptr<SearchController> SearchController::make()
 {
     std::shared_ptr<SearchController> controller(new SearchController());

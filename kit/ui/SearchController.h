@@ -42,6 +42,8 @@ public:
     Button& cancelButton() const { return *cancel_; }
     bool showsCancelButton() const { return showsCancel_; }
     void setShowsCancelButton(bool shows);
+    // Ends the active search as Cancel does (the desktop's Escape in the field); false when none is active.
+    bool endSearch();
 
     template <class T>
     void setDelegate(T* delegate) { delegate_ = detail::weakDelegate<SearchBarDelegate>(delegate); }

@@ -92,13 +92,6 @@ std::size_t offsetAt(const EditLine& line, const Font& font, double x)
     return static_cast<std::size_t>(std::max(0, layout->lineAt(0).xToCursor(x)));
 }
 
-TextRange backspaceRange(const std::string& text, TextRange selection)
-{
-    if (selection.length > 0)
-        return selection;
-    return characterRangeBefore(text, selection.location);
-}
-
 std::size_t movedOffset(const std::string& text, std::size_t offset, TextMovement movement)
 {
     QString all = toQString(text);
@@ -117,6 +110,15 @@ std::size_t movedOffset(const std::string& text, std::size_t offset, TextMovemen
     }
     }
     return static_cast<std::size_t>(moved);
+}
+
+TextRange deletionRange(const std::string& text, TextRange selection, TextMovement movement)
+{
+    if (selection.length > 0)
+        return selection;
+    std::size_t reached = movedOffset(text, selection.location, movement);
+    std::size_t start = std::min(reached, selection.location);
+    return {start, std::max(reached, selection.location) - start};
 }
 
 TextRange wordRangeAt(const std::string& text, std::size_t offset)

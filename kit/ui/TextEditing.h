@@ -29,10 +29,11 @@ double caretOffset(const EditLine& line, const Font& font, std::size_t offset);
 // The offset nearest to x within the line.
 std::size_t offsetAt(const EditLine& line, const Font& font, double x);
 
-// The range backspace removes: the selection, else the character before the caret (empty at the start).
-TextRange backspaceRange(const std::string& text, TextRange selection);
 // Where the caret at `offset` goes by `movement`; it stops at the text's ends.
 std::size_t movedOffset(const std::string& text, std::size_t offset, TextMovement movement);
+// The range a deletion removes: the selection, else from the caret to where `movement` takes it (empty at
+// the text's end it moves to).
+TextRange deletionRange(const std::string& text, TextRange selection, TextMovement movement);
 // The word at `offset` (a double click's), or the run of spaces or punctuation there; empty in empty text.
 TextRange wordRangeAt(const std::string& text, std::size_t offset);
 

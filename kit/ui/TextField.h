@@ -65,7 +65,7 @@ public:
 
     // TextInput.
     void insertText(const std::string& text) override { editor_.insertText(text); }
-    void deleteBackward() override { editor_.deleteBackward(); }
+    void deleteText(TextMovement movement) override { editor_.deleteText(movement); }
     void insertReturn() override;
     void selectAll() override { editor_.selectAll(); }
     bool hasText() const override { return !text().empty(); }

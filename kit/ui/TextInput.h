@@ -62,8 +62,10 @@ public:
 
     // Replaces the selection with `text` (one key, or a paste).
     virtual void insertText(const std::string& text) = 0;
-    // Deletes the selection, or the character before the caret.
-    virtual void deleteBackward() = 0;
+    // Deletes the selection, or from the caret to where `movement` takes it (Backspace, Delete, and with
+    // Ctrl by words).
+    virtual void deleteText(TextMovement movement) = 0;
+    void deleteBackward() { deleteText(TextMovement::characterBackward); }
     // The return key.
     virtual void insertReturn() = 0;
     virtual void selectAll() = 0;

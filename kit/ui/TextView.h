@@ -71,7 +71,7 @@ public:
     bool resignFirstResponder() override;
 
     void insertText(const std::string& text) override { editor_.insertText(text); }
-    void deleteBackward() override { editor_.deleteBackward(); }
+    void deleteText(TextMovement movement) override { editor_.deleteText(movement); }
     void insertReturn() override { insertText("\n"); }
     void selectAll() override { editor_.selectAll(); }
     bool hasText() const override { return !text().empty(); }

@@ -80,6 +80,7 @@ Road drawTheRoad(const tarvel::testing::ProgramHome& home)
     road.projectName = harness.centerOf(*name);
     EXPECT_TRUE(harness.secondaryClick(road.projectName));
     harness.advance(0.5);
+    road.pictures["ProjectMenu"] = harnessPicture(harness);
     kit::View* entry = kit::MenuPresentation::viewForAction("Rename");
     EXPECT_TRUE(entry);
     if (!entry)
@@ -119,10 +120,15 @@ protected:
         ASSERT_TRUE(comesToShow("SavedScorecards", road.pictures));
     }
 
-    void startRenaming()
+    void openProjectMenu()
     {
         click(road.projectName, "3");
-        QThread::msleep(1500); // the menu fades in
+        ASSERT_TRUE(comesToShow("ProjectMenu", road.pictures));
+    }
+
+    void startRenaming()
+    {
+        ASSERT_NO_FATAL_FAILURE(openProjectMenu());
         click(road.renameEntry);
         ASSERT_TRUE(comesToShow("Renaming", road.pictures));
     }
@@ -217,6 +223,27 @@ TEST_F(TarvelKeysWindowTest, APastedRenameIsCutTo28CharactersAndAScoreCellTakesO
     EXPECT_TRUE(waitFor([&] { return (scores = storedList("scoreArray")).size() > 2 && scores[1] == "7"; }, 20000))
         << "the score cells are not stored as pasted: " << scores.join(", ").toStdString();
     EXPECT_EQ(scores.value(0), "3") << "the two digits were taken";
+}
+
+TEST_F(TarvelKeysWindowTest, EscapeClosesAProjectsMenuFirstAndThenSavedScorecards)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnTheEditor());
+    ASSERT_NO_FATAL_FAILURE(openSavedScorecards());
+    ASSERT_NO_FATAL_FAILURE(openProjectMenu());
+    keys({"Escape"});
+    ASSERT_TRUE(comesToShow("SavedScorecards", road.pictures)) << "Escape did not close the menu alone";
+    keys({"Escape"});
+    ASSERT_TRUE(comesToShow("Editor", road.pictures)) << "Escape left Saved Scorecards open";
+    EXPECT_EQ(tarvel.state(), QProcess::Running);
+}
+
+TEST_F(TarvelKeysWindowTest, DeleteRemovesTheCharacterAfterTheCaretInARename)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnTheEditor());
+    ASSERT_NO_FATAL_FAILURE(openSavedScorecards());
+    ASSERT_NO_FATAL_FAILURE(startRenaming());
+    keys({"Home", "Delete", "Return"});
+    EXPECT_TRUE(storeComesToHold("<string>ugusta</string>")) << "the rename is not stored: " << storedText();
 }
 
 } // namespace

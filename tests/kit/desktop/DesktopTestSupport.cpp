@@ -69,33 +69,37 @@ const char* phaseName(TouchPhase phase)
     return "?";
 }
 
-const char* commandName(KeyCommand command)
+const char* movementName(TextMovement movement)
 {
-    switch (command) {
-    case KeyCommand::deleteBackward: return "deleteBackward";
-    case KeyCommand::deleteForward: return "deleteForward";
-    case KeyCommand::insertNewline: return "insertNewline";
-    case KeyCommand::insertTab: return "insertTab";
-    case KeyCommand::insertBacktab: return "insertBacktab";
-    case KeyCommand::moveLeft: return "moveLeft";
-    case KeyCommand::moveRight: return "moveRight";
-    case KeyCommand::moveUp: return "moveUp";
-    case KeyCommand::moveDown: return "moveDown";
-    case KeyCommand::cancelOperation: return "cancelOperation";
-    case KeyCommand::moveLeftAndModifySelection: return "moveLeftAndModifySelection";
-    case KeyCommand::moveRightAndModifySelection: return "moveRightAndModifySelection";
-    case KeyCommand::moveWordLeft: return "moveWordLeft";
-    case KeyCommand::moveWordRight: return "moveWordRight";
-    case KeyCommand::moveWordLeftAndModifySelection: return "moveWordLeftAndModifySelection";
-    case KeyCommand::moveWordRightAndModifySelection: return "moveWordRightAndModifySelection";
-    case KeyCommand::moveToBeginningOfLine: return "moveToBeginningOfLine";
-    case KeyCommand::moveToEndOfLine: return "moveToEndOfLine";
-    case KeyCommand::moveToBeginningOfLineAndModifySelection: return "moveToBeginningOfLineAndModifySelection";
-    case KeyCommand::moveToEndOfLineAndModifySelection: return "moveToEndOfLineAndModifySelection";
-    case KeyCommand::selectAll: return "selectAll";
-    case KeyCommand::copy: return "copy";
-    case KeyCommand::cut: return "cut";
-    case KeyCommand::paste: return "paste";
+    switch (movement) {
+    case TextMovement::characterBackward: return "characterBackward";
+    case TextMovement::characterForward: return "characterForward";
+    case TextMovement::wordBackward: return "wordBackward";
+    case TextMovement::wordForward: return "wordForward";
+    case TextMovement::lineStart: return "lineStart";
+    case TextMovement::lineEnd: return "lineEnd";
+    }
+    return "?";
+}
+
+std::string actionName(KeyAction action)
+{
+    using enum KeyAction::Kind;
+    switch (action.kind) {
+    case moveCaret:
+        return std::string(action.change == TextSelectionChange::extends ? "extend " : "move ") +
+               movementName(action.movement);
+    case deleteText: return std::string("delete ") + movementName(action.movement);
+    case insertNewline: return "insertNewline";
+    case insertTab: return "insertTab";
+    case insertBacktab: return "insertBacktab";
+    case moveUp: return "moveUp";
+    case moveDown: return "moveDown";
+    case cancelOperation: return "cancelOperation";
+    case selectAll: return "selectAll";
+    case copy: return "copy";
+    case cut: return "cut";
+    case paste: return "paste";
     }
     return "?";
 }
@@ -177,7 +181,7 @@ void RecordingInputTarget::touch(TouchPhase phase, Point location)
     events.push_back(std::string(phaseName(phase)) + " " + format(location));
 }
 
-void RecordingInputTarget::keyCommand(KeyCommand command) { events.push_back(commandName(command)); }
+void RecordingInputTarget::keyAction(KeyAction action) { events.push_back(actionName(action)); }
 
 void RecordingInputTarget::scroll(Point location, Point delta)
 {

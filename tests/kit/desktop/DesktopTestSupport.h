@@ -79,7 +79,7 @@ public:
 
     void touch(TouchPhase phase, Point location) override;
     void insertText(const std::string& text) override { events.push_back("text " + text); }
-    void keyCommand(KeyCommand command) override;
+    void keyAction(KeyAction action) override;
     bool isEditingText() const override { return editing; }
     void scroll(Point location, Point delta) override;
     void contextMenu(Point location) override;

@@ -97,7 +97,7 @@ TEST(EscapeKeyOnTopTest, OnlyTheTopPresentationGoesAndAWindowWithoutOneIsLeftAlo
     auto root = std::make_shared<ViewController>();
     auto window = harness.makeWindow(root);
     desktop::WindowInputTarget target{window};
-    target.keyCommand(desktop::KeyCommand::cancelOperation);
+    target.keyAction(KeyAction::Kind::cancelOperation);
     harness.advance(1);
     EXPECT_EQ(root->view()->window(), window.get());
 
@@ -107,7 +107,7 @@ TEST(EscapeKeyOnTopTest, OnlyTheTopPresentationGoesAndAWindowWithoutOneIsLeftAlo
     sheet->present(over, false);
     harness.advance(1);
     ASSERT_EQ(sheet->presentedViewController(), over);
-    target.keyCommand(desktop::KeyCommand::cancelOperation);
+    target.keyAction(KeyAction::Kind::cancelOperation);
     harness.advance(1);
     EXPECT_EQ(root->presentedViewController(), sheet);
     EXPECT_EQ(sheet->presentedViewController(), nullptr);

@@ -114,6 +114,8 @@ TEST_F(WindowInputTest, KeysTypeTextOrEditAndOtherShortcutsAreLeftAlone)
     key(Qt::Key_3, "3", Qt::KeypadModifier);
     key(Qt::Key_Backspace, "\b");
     key(Qt::Key_Delete, "\x7f");
+    key(Qt::Key_Backspace, {}, Qt::ControlModifier);
+    key(Qt::Key_Delete, {}, Qt::ControlModifier);
     key(Qt::Key_Return, "\r");
     key(Qt::Key_Enter, "\r", Qt::KeypadModifier);
     key(Qt::Key_Tab, "\t");
@@ -142,12 +144,12 @@ TEST_F(WindowInputTest, KeysTypeTextOrEditAndOtherShortcutsAreLeftAlone)
     key(Qt::Key_F5);
     key(Qt::Key_Shift);
     EXPECT_EQ(input->events,
-              (Events{"text a", "text A", "text é", "text 3", "deleteBackward", "deleteForward", "insertNewline",
-                      "insertNewline", "insertTab", "insertBacktab", "moveLeft", "moveRight", "moveUp", "moveDown",
-                      "cancelOperation", "selectAll", "copy", "cut", "paste", "moveLeftAndModifySelection",
-                      "moveRightAndModifySelection", "moveWordLeft", "moveWordRight", "moveWordLeftAndModifySelection",
-                      "moveWordRightAndModifySelection", "moveToBeginningOfLine", "moveToEndOfLine",
-                      "moveToBeginningOfLineAndModifySelection", "moveToEndOfLineAndModifySelection"}));
+              (Events{"text a", "text A", "text é", "text 3", "delete characterBackward", "delete characterForward",
+                      "delete wordBackward", "delete wordForward", "insertNewline", "insertNewline", "insertTab",
+                      "insertBacktab", "move characterBackward", "move characterForward", "moveUp", "moveDown",
+                      "cancelOperation", "selectAll", "copy", "cut", "paste", "extend characterBackward",
+                      "extend characterForward", "move wordBackward", "move wordForward", "extend wordBackward",
+                      "extend wordForward", "move lineStart", "move lineEnd", "extend lineStart", "extend lineEnd"}));
 }
 
 TEST_F(WindowInputTest, InputMethodsCommitComposedText)

@@ -27,7 +27,7 @@ public:
 };
 
 // The desktop's editing keys pressed in a real window's input path over a text field.
-class TextEditingCommandsTest : public ::testing::Test {
+class EditingKeysTest : public ::testing::Test {
 protected:
     Harness harness{DeviceProfile::desktop(1)};
     std::shared_ptr<Window> window = harness.makeWindow();
@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(TextEditingCommandsTest, CopyCutAndPasteGoThroughTheGeneralPasteboard)
+TEST_F(EditingKeysTest, CopyCutAndPasteGoThroughTheGeneralPasteboard)
 {
     field->setText("Pebble Beach");
     ASSERT_TRUE(field->becomeFirstResponder());
@@ -81,7 +81,7 @@ TEST_F(TextEditingCommandsTest, CopyCutAndPasteGoThroughTheGeneralPasteboard)
     EXPECT_EQ(field->selectedText(), "BeachPebble ");
 }
 
-TEST_F(TextEditingCommandsTest, CutWithoutASelectionAndCopyOfNothingLeaveTextAndPasteboardAlone)
+TEST_F(EditingKeysTest, CutWithoutASelectionAndCopyOfNothingLeaveTextAndPasteboardAlone)
 {
     Pasteboard::general().setString("kept");
     field->setText("Augusta");
@@ -92,7 +92,7 @@ TEST_F(TextEditingCommandsTest, CutWithoutASelectionAndCopyOfNothingLeaveTextAnd
     EXPECT_EQ(Pasteboard::general().string(), "kept");
 }
 
-TEST_F(TextEditingCommandsTest, APasteAsksTheDelegateAsTypingDoes)
+TEST_F(EditingKeysTest, APasteAsksTheDelegateAsTypingDoes)
 {
     auto delegate = std::make_shared<OneDigitDelegate>();
     field->setDelegate(delegate);
@@ -115,7 +115,24 @@ TEST_F(TextEditingCommandsTest, APasteAsksTheDelegateAsTypingDoes)
     EXPECT_EQ(delegate->asked.back(), "");
 }
 
-TEST_F(TextEditingCommandsTest, WithoutATextInputTheEditingKeysDoNothing)
+TEST_F(EditingKeysTest, DeleteAndCtrlWithBackspaceOrDeleteRemoveForwardsAndByWords)
+{
+    field->setText("Flamingo Golf Course");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    press(Qt::Key_Home);
+    press(Qt::Key_Delete, Qt::NoModifier, "\x7f");
+    EXPECT_EQ(field->text(), "lamingo Golf Course");
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), " Golf Course");
+    press(Qt::Key_End);
+    press(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), " Golf ");
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_Delete, Qt::NoModifier, "\x7f");
+    EXPECT_EQ(field->text(), "");
+}
+
+TEST_F(EditingKeysTest, WithoutATextInputTheEditingKeysDoNothing)
 {
     field->setText("Augusta");
     Pasteboard::general().setString("pasted");
