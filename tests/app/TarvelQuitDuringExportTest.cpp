@@ -1,5 +1,6 @@
 #include "kit/media/ExportSession.h"
 #include "kit/testing/Harness.h"
+#include "kit/testing/media/MediaProbe.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PopupCardController.h"
 #include "src/export/ExportViewController.h"
@@ -7,7 +8,6 @@
 #include "src/media/UploadContainerView.h"
 #include "src/timing/AddTimestampsViewController.h"
 #include "tests/app/ProgramSession.h"
-#include "tests/kit/media/MediaProbe.h"
 #include "tests/src/scorecard/EditorTestSupport.h"
 
 #include <QDir>

@@ -1,15 +1,13 @@
 #include "kit/testing/media/FixtureMovieWriter.h"
 
 #include "kit/media/MediaError.h"
+#include "kit/media/ffmpeg/FFmpeg.h"
+#include "kit/media/ffmpeg/FFmpegError.h"
 #include "kit/media/ffmpeg/H264Encoder.h"
 #include "kit/testing/media/FrameNumber.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
 #include <libavutil/log.h>
-#include <libavutil/opt.h>
 }
 
 #include <algorithm>
@@ -23,26 +21,6 @@ extern "C" {
 namespace kit::testing {
 
 namespace {
-
-Error failure(int status, const std::string& what)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(status, text, sizeof text);
-    return mediaError(MediaErrorCode::encodeFailed, what + ": " + text);
-}
-
-struct CodecDeleter {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using CodecPointer = std::unique_ptr<AVCodecContext, CodecDeleter>;
-using FramePointer = std::unique_ptr<AVFrame, FrameDeleter>;
-using PacketPointer = std::unique_ptr<AVPacket, PacketDeleter>;
 
 // The display matrix of a clockwise turn, with the translation that keeps the turned picture at the
 // origin, as phones write it.
@@ -152,7 +130,7 @@ public:
     {
         int status = avformat_alloc_output_context2(&format_, nullptr, "mov", path_.c_str());
         if (status < 0)
-            return failure(status, "Could not create the movie");
+            return ffmpeg::errorFromAVError(status, ffmpeg::MediaStep::writing, "Could not create the movie");
         if (recipe_.video)
             if (auto opened = openVideo(); !opened)
                 return opened;
@@ -165,7 +143,7 @@ public:
             return written;
         status = av_write_trailer(format_);
         if (status < 0)
-            return failure(status, "Could not finish the movie");
+            return ffmpeg::errorFromAVError(status, ffmpeg::MediaStep::writing, "Could not finish the movie");
         return Result<void>::success();
     }
 
@@ -247,7 +225,7 @@ private:
         av_opt_set_double(c.priv_data, "crf", 18, 0);
         int status = avcodec_open2(&c, codec, nullptr);
         if (status < 0)
-            return failure(status, "Could not open the video encoder");
+            return ffmpeg::errorFromAVError(status, ffmpeg::MediaStep::encoding, "Could not open the video encoder");
         return Result<void>::success();
     }
 
@@ -288,7 +266,7 @@ private:
             c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         int status = avcodec_open2(&c, codec, nullptr);
         if (status < 0)
-            return failure(status, "Could not open the audio encoder");
+            return ffmpeg::errorFromAVError(status, ffmpeg::MediaStep::encoding, "Could not open the audio encoder");
         audioStream_ = avformat_new_stream(format_, nullptr);
         avcodec_parameters_from_context(audioStream_->codecpar, &c);
         audioStream_->time_base = c.time_base;
@@ -299,14 +277,14 @@ private:
     {
         int status = avio_open(&format_->pb, path_.c_str(), AVIO_FLAG_WRITE);
         if (status < 0)
-            return failure(status, "Could not create the movie file");
+            return ffmpeg::errorFromAVError(status, ffmpeg::MediaStep::writing, "Could not create the movie file");
         AVDictionary* options = nullptr;
         if (recipe_.moovFirst)
             av_dict_set(&options, "movflags", "faststart", 0);
         status = avformat_write_header(format_, &options);
         av_dict_free(&options);
         if (status < 0)
-            return failure(status, "Could not write the movie header");
+            return ffmpeg::errorFromAVError(status, ffmpeg::MediaStep::writing, "Could not write the movie header");
         return Result<void>::success();
     }
 
@@ -333,15 +311,15 @@ private:
     Result<void> writeVideoFrame(int index)
     {
         const AVCodecContext& c = videoContext();
-        FramePointer frame(av_frame_alloc());
+        ffmpeg::Frame frame;
         frame->format = c.pix_fmt;
         frame->width = c.width;
         frame->height = c.height;
         av_frame_get_buffer(frame.get(), 0);
         if (recipe_.codec == FixtureCodec::hevc10)
-            paintNumber<uint16_t>(*frame, index, levelsFor(10), recipe_.textured, 10);
+            paintNumber<uint16_t>(*frame.get(), index, levelsFor(10), recipe_.textured, 10);
         else
-            paintNumber<uint8_t>(*frame, index, levelsFor(8), recipe_.textured, 8);
+            paintNumber<uint8_t>(*frame.get(), index, levelsFor(8), recipe_.textured, 8);
         if (recipe_.variableFrameRate) {
             frame->pts = recipe_.frameTime(index).convertScale(600).value;
             durations_[frame->pts] = recipe_.frameTime(index + 1).convertScale(600).value - frame->pts;
@@ -358,7 +336,7 @@ private:
             return Result<void>::success();
         const int rate = audio_->sample_rate, size = audio_->frame_size;
         while (audioSamples_ < seconds * rate) {
-            FramePointer frame(av_frame_alloc());
+            ffmpeg::Frame frame;
             frame->format = audio_->sample_fmt;
             frame->nb_samples = size;
             frame->sample_rate = rate;
@@ -397,7 +375,7 @@ private:
         packet->stream_index = stream->index;
         int status = av_interleaved_write_frame(format_, packet);
         if (status < 0)
-            return failure(status, "Could not write the movie");
+            return ffmpeg::errorFromAVError(status, ffmpeg::MediaStep::writing, "Could not write the movie");
         return Result<void>::success();
     }
 
@@ -406,17 +384,17 @@ private:
     {
         int status = avcodec_send_frame(codec, frame);
         if (status < 0)
-            return failure(status, "Could not encode");
-        PacketPointer packet(av_packet_alloc());
+            return ffmpeg::errorFromAVError(status, ffmpeg::MediaStep::encoding, "Could not encode");
+        ffmpeg::Packet packet;
         for (;;) {
             status = avcodec_receive_packet(codec, packet.get());
             if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
                 return Result<void>::success();
             if (status < 0)
-                return failure(status, "Could not encode");
+                return ffmpeg::errorFromAVError(status, ffmpeg::MediaStep::encoding, "Could not encode");
             if (auto written = sink(packet.get()); !written)
                 return written;
-            av_packet_unref(packet.get());
+            packet.unref();
         }
     }
 
@@ -430,8 +408,8 @@ private:
     MovieRecipe recipe_;
     AVFormatContext* format_ = nullptr;
     std::unique_ptr<ffmpeg::H264Encoder> h264_;
-    CodecPointer hevc_;
-    CodecPointer audio_;
+    ffmpeg::CodecContextPtr hevc_;
+    ffmpeg::CodecContextPtr audio_;
     AVStream* videoStream_ = nullptr;
     AVStream* audioStream_ = nullptr;
     int64_t audioSamples_ = 0;

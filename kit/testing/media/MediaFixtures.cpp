@@ -21,77 +21,45 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What each fixture holds: the recipe's defaults but for the fields named.
 MovieRecipe recipeFor(Fixture fixture)
 {
-    MovieRecipe recipe;
     switch (fixture) {
     case Fixture::landscape:
     case Fixture::truncated:
-        break;
+        return {};
     case Fixture::landscapeWithSound:
-        recipe.sound = true;
-        break;
+        return {.sound = true};
     case Fixture::portrait:
-        recipe.rotation = 90;
-        recipe.frameCount = 30;
-        break;
+        return {.frameCount = 30, .rotation = 90};
     case Fixture::upsideDown:
-        recipe.rotation = 180;
-        recipe.frameCount = 30;
-        break;
+        return {.frameCount = 30, .rotation = 180};
     case Fixture::portraitLeft:
-        recipe.rotation = 270;
-        recipe.frameCount = 30;
-        break;
+        return {.frameCount = 30, .rotation = 270};
     case Fixture::ntsc:
-        recipe.frameRateNumerator = 60000;
-        recipe.frameRateDenominator = 1001;
-        recipe.frameCount = 120;
-        recipe.keyFrameInterval = 30;
-        break;
+        return {.frameRateNumerator = 60000, .frameRateDenominator = 1001, .frameCount = 120, .keyFrameInterval = 30};
     case Fixture::variableFrameRate:
-        recipe.variableFrameRate = true;
-        break;
+        return {.variableFrameRate = true};
     case Fixture::hevc10:
-        recipe.codec = FixtureCodec::hevc10;
-        recipe.frameCount = 45;
-        break;
+        return {.frameCount = 45, .codec = FixtureCodec::hevc10};
     case Fixture::hdrPQ:
-        recipe.codec = FixtureCodec::hevc10;
-        recipe.color = FixtureColor::pq;
-        recipe.frameCount = 15;
-        break;
+        return {.frameCount = 15, .codec = FixtureCodec::hevc10, .color = FixtureColor::pq};
     case Fixture::hdrHLG:
-        recipe.codec = FixtureCodec::hevc10;
-        recipe.color = FixtureColor::hlg;
-        recipe.frameCount = 15;
-        break;
+        return {.frameCount = 15, .codec = FixtureCodec::hevc10, .color = FixtureColor::hlg};
     case Fixture::oddSize:
-        recipe.width = 322;
-        recipe.height = 182;
-        recipe.frameCount = 30;
-        break;
+        return {.width = 322, .height = 182, .frameCount = 30};
     case Fixture::soundOnly:
-        recipe.video = false;
-        recipe.sound = true;
-        break;
+        return {.video = false, .sound = true};
     case Fixture::noFrames:
-        recipe.frameCount = 0;
-        break;
+        return {.frameCount = 0};
     case Fixture::truncatedData:
-        recipe.moovFirst = true;
-        break;
+        return {.moovFirst = true};
     case Fixture::notAMovie:
-        recipe.video = false;
-        break;
+        return {.video = false};
     case Fixture::oversizedPictures:
-        recipe.width = 8200;
-        recipe.height = 8200;
-        recipe.frameCount = 1;
-        recipe.encoderThreads = 4;
-        break;
+        return {.width = 8200, .height = 8200, .frameCount = 1, .encoderThreads = 4};
     }
-    return recipe;
+    KIT_FATAL("no recipe for fixture " + std::to_string(static_cast<int>(fixture)));
 }
 
 std::string nameOf(Fixture fixture)

@@ -4,8 +4,8 @@
 #include "kit/media/ffmpeg/VideoDecoder.h"
 #include "kit/testing/media/FixtureMovieWriter.h"
 #include "kit/testing/media/MediaFixtures.h"
+#include "kit/testing/media/MediaProbe.h"
 #include "tests/kit/media/ExportTestSupport.h"
-#include "tests/kit/media/MediaProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "kit/media/MediaError.h"
 #include "kit/testing/media/MediaFixtures.h"
+#include "kit/testing/media/MediaProbe.h"
 #include "tests/kit/media/ExportTestSupport.h"
-#include "tests/kit/media/MediaProbe.h"
 
 #include <gtest/gtest.h>
 

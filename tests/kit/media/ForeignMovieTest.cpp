@@ -7,9 +7,9 @@
 #include "kit/media/ffmpeg/Demuxer.h"
 #include "kit/media/ffmpeg/VideoDecoder.h"
 #include "kit/testing/media/MediaFixtures.h"
-#include "tests/kit/media/ExportTestSupport.h"
+#include "kit/testing/media/MediaProbe.h"
 #include "tests/kit/foundation/VirtualTimeFixture.h"
-#include "tests/kit/media/MediaProbe.h"
+#include "tests/kit/media/ExportTestSupport.h"
 
 #include <gtest/gtest.h>
 

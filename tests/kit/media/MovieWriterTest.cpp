@@ -3,7 +3,7 @@
 #include "kit/graphics/ImageData.h"
 #include "kit/media/MediaError.h"
 #include "kit/media/ffmpeg/VideoDecoder.h"
-#include "tests/kit/media/MediaProbe.h"
+#include "kit/testing/media/MediaProbe.h"
 
 #include <gtest/gtest.h>
 

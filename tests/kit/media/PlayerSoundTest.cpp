@@ -2,8 +2,8 @@
 #include "kit/media/AudioOutput.h"
 #include "kit/media/Player.h"
 #include "kit/media/PlayerItem.h"
+#include "kit/testing/media/ClickMovies.h"
 #include "kit/testing/media/MediaFixtures.h"
-#include "tests/kit/media/ClickMovies.h"
 #include "tests/kit/foundation/VirtualTimeFixture.h"
 
 #include <gtest/gtest.h>

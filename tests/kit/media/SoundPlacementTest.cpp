@@ -1,5 +1,5 @@
+#include "kit/testing/media/ClickMovies.h"
 #include "kit/testing/media/MediaFixtures.h"
-#include "tests/kit/media/ClickMovies.h"
 #include "tests/kit/media/ExportTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +10,6 @@ namespace kit {
 namespace {
 
 namespace fs = std::filesystem;
-
-// One AAC frame: the sound may land this far from its place, no farther.
-constexpr double oneAudioFrame = 1024.0 / 48000;
 
 std::string testFolder()
 {
@@ -39,7 +36,7 @@ TEST(SoundPlacementTest, ExportedSoundSoundsAtTheSameTimeAgainstThePictureAsInTh
             << (outcome.error ? outcome.error->description() : "");
         auto inExport = testing::clickAfterFirstPicture(request.output);
         ASSERT_TRUE(inExport.has_value()) << "the click is missing from the export";
-        EXPECT_NEAR(*inExport, *inSource, oneAudioFrame);
+        EXPECT_NEAR(*inExport, *inSource, testing::oneAudioFrame);
     }
 }
 

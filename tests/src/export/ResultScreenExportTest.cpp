@@ -8,6 +8,7 @@
 #include "kit/media/Asset.h"
 #include "kit/testing/media/FixtureMovieWriter.h"
 #include "kit/testing/media/MediaFixtures.h"
+#include "kit/testing/media/MediaProbe.h"
 #include "src/export/ExportResolution.h"
 #include "src/export/HoleEndEstimate.h"
 #include "src/export/OverlayGeometry.h"
@@ -15,7 +16,6 @@
 #include "src/export/PhotoComposite.h"
 #include "src/ui/DefaultsKeys.h"
 #include "tests/kit/media/ExportTestSupport.h"
-#include "tests/kit/media/MediaProbe.h"
 #include "tests/src/export/ResultScreenTestSupport.h"
 
 #include <gtest/gtest.h>

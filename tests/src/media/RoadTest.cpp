@@ -4,35 +4,20 @@
 #include "kit/services/Pasteboard.h"
 #include "kit/testing/media/FixtureMovieWriter.h"
 #include "kit/testing/media/MediaFixtures.h"
-#include "kit/ui/NavigationController.h"
 #include "src/export/ExportResolution.h"
-#include "src/export/FinalVideoViewController.h"
 #include "src/export/OverlayGeometry.h"
 #include "src/export/PhotoComposite.h"
-#include "src/media/AddVideoViewController.h"
-#include "src/timing/AddTimestampsViewController.h"
 #include "tests/src/export/ResultScreenTestSupport.h"
-#include "tests/src/scorecard/EditorTestSupport.h"
-#include "tests/src/timing/TimingTestSupport.h"
+#include "tests/src/media/RoadTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 using namespace kit;
 using kit::testing::MediaFixtures;
-using tarvel::AddTimestampsViewController;
-using tarvel::AddVideoViewController;
-using tarvel::FinalVideoViewController;
-using tarvel::testing::ExportMoment;
-using tarvel::testing::LaunchedEditor;
 using tarvel::testing::MarkingScreen;
-using tarvel::testing::ResultScreenExport;
+using tarvel::testing::Road;
 
 namespace {
-
-constexpr int roadHoles = 3;
-constexpr int lowResolution = 3;
 
 struct Profile {
     const char* name;
@@ -55,111 +40,6 @@ const std::string& roundMovie()
     return path;
 }
 
-// The whole road from the editor, driven as the golfer drives it, with a picture of every screen on the
-// way saved beside the gallery's pictures.
-class Road {
-public:
-    Road(Harness& harness, const std::string& profileName, const std::string& journey)
-        : harness_(harness), app_(harness), folder_(std::filesystem::path(TARVEL_GALLERY_DIR) / profileName),
-          journey_(journey)
-    {
-        std::filesystem::create_directories(folder_);
-    }
-
-    tarvel::ViewController& editor() { return *app_.editor; }
-    NavigationController& navigation()
-    {
-        return dynamic_cast<NavigationController&>(*harness_.window()->rootViewController());
-    }
-
-    void picture(const std::string& screen)
-    {
-        auto path = folder_ / ("road-" + journey_ + "-" + std::to_string(++pictures_) + "-" + screen + ".png");
-        EXPECT_TRUE(harness_.screenshotImage().writePNG(path.string()).ok()) << path;
-    }
-
-    // Three holes, and scores typed into the card: 5, 3 and 4.
-    void fillInTheCard()
-    {
-        harness_.tap(*editor().holesButton);
-        harness_.advance(0.3);
-        ASSERT_TRUE(harness_.chooseMenuAction("\u2009" + std::to_string(roadHoles) + "\u2009"));
-        app_.settle();
-        harness_.tap(app_.cell(editor().scoreRow, 1));
-        harness_.typeText("534");
-        editor().dismissKeyboard();
-        app_.settle();
-        EXPECT_EQ(app_.texts(editor().scoreRow)[10], "38") << "the total adds all nine holes";
-        picture("editor");
-    }
-
-    std::shared_ptr<AddVideoViewController> pressContinue()
-    {
-        harness_.tap(*harness_.findViewWithText("Continue"));
-        app_.settle();
-        picture("media");
-        return std::dynamic_pointer_cast<AddVideoViewController>(navigation().viewControllers().back());
-    }
-
-    // The hole-marking screen the media screen pushed, past its reveal, with the movie's first frame shown.
-    MarkingScreen markingScreen()
-    {
-        MarkingScreen marking(harness_, std::dynamic_pointer_cast<AddTimestampsViewController>(
-                                            navigation().viewControllers().back()));
-        if (marking.screen)
-            marking.settle();
-        return marking;
-    }
-
-    // Whether the row of that resolution on the sheet over the result screen reads `title`.
-    bool resolutionRowReads(FinalVideoViewController& result, int resolution, const std::string& title)
-    {
-        auto sheet = std::dynamic_pointer_cast<tarvel::ExportViewController>(tarvel::testing::presentedOver(result));
-        auto rows = sheet ? sheet->resolutionStack->arrangedSubviews() : std::vector<std::shared_ptr<View>>{};
-        return resolution < int(rows.size()) && harness_.findViewWithText(title, rows[size_t(resolution)].get());
-    }
-
-    // The export from the result screen at the resolution of the sheet's row `rowTitle`, with a picture of
-    // the sheet, the progress card and the toast on the way. It must show the card and end in `toast` with
-    // one new file in the photo library: that file, or nothing when it did not.
-    std::string savedFileAt(FinalVideoViewController& result, int resolution, const std::string& rowTitle,
-                            const std::string& toast)
-    {
-        ResultScreenExport saved = exportAt(result, resolution, rowTitle);
-        EXPECT_TRUE(saved.ended);
-        EXPECT_TRUE(saved.cardShown);
-        EXPECT_TRUE(harness_.findViewWithText(toast)) << toast;
-        EXPECT_EQ(saved.newFiles.size(), 1u);
-        return saved.ended && saved.newFiles.size() == 1 ? saved.newFiles.front() : std::string();
-    }
-
-private:
-    ResultScreenExport exportAt(FinalVideoViewController& result, int resolution, const std::string& rowTitle)
-    {
-        return tarvel::testing::exportFromResultScreen(harness_, result, resolution, 120, [&](ExportMoment moment) {
-            switch (moment) {
-            case ExportMoment::resolutionChosen:
-                EXPECT_TRUE(resolutionRowReads(result, resolution, rowTitle));
-                picture("resolution-sheet");
-                break;
-            case ExportMoment::progressCard:
-                picture("progress-card");
-                break;
-            case ExportMoment::toast:
-                harness_.advance(0.4); // the toast's way in
-                picture("saved");
-                break;
-            }
-        });
-    }
-
-    Harness& harness_;
-    LaunchedEditor app_;
-    std::filesystem::path folder_;
-    std::string journey_;
-    int pictures_ = 0;
-};
-
 class RoadTest : public ::testing::TestWithParam<Profile> {};
 
 TEST_P(RoadTest, AMovieDroppedOnTheMediaScreenIsMarkedExportedAndSavedWithTheEditorsFramesSwitchingAtTheMarks)
@@ -169,7 +49,7 @@ TEST_P(RoadTest, AMovieDroppedOnTheMediaScreenIsMarkedExportedAndSavedWithTheEdi
     road.fillInTheCard();
     auto media = road.pressContinue();
     ASSERT_TRUE(media);
-    EXPECT_EQ(media->screenshotsWhite.size(), size_t(roadHoles + 1));
+    EXPECT_EQ(media->screenshotsWhite.size(), size_t(Road::holes + 1));
 
     EXPECT_TRUE(harness.dropOnto(*media->uploadView, Harness::fileItems({roundMovie()})));
     ASSERT_TRUE(harness.runUntil([&] { return media->videoURL.has_value(); }, 10));
@@ -180,14 +60,14 @@ TEST_P(RoadTest, AMovieDroppedOnTheMediaScreenIsMarkedExportedAndSavedWithTheEdi
     EXPECT_EQ(marking.screen->videoURL, media->videoURL);
     EXPECT_EQ(marking.screen->screenshotsWhite, road.editor().screenshotsWhite);
     EXPECT_EQ(marking.screen->screenshotsBlack, road.editor().screenshotsBlack);
-    EXPECT_EQ(marking.screen->selectedHoles, roadHoles);
+    EXPECT_EQ(marking.screen->selectedHoles, Road::holes);
 
     // Each hole's frame takes over at the whole second nearest its mark.
     struct HoleEnd {
         double marked;
         double switchesAt;
     };
-    const HoleEnd holeEnds[roadHoles] = {{1.0, 1}, {2.4, 2}, {3.6, 4}};
+    const HoleEnd holeEnds[Road::holes] = {{1.0, 1}, {2.4, 2}, {3.6, 4}};
     marking.closeCardByHand();
     std::vector<double> marks;
     for (const HoleEnd& end : holeEnds) {
@@ -208,7 +88,7 @@ TEST_P(RoadTest, AMovieDroppedOnTheMediaScreenIsMarkedExportedAndSavedWithTheEdi
     EXPECT_EQ(result->timestamps, marks);
     EXPECT_EQ(result->screenshotsWhite, road.editor().screenshotsWhite);
 
-    std::string savedMovie = road.savedFileAt(*result, lowResolution, "Low - 540p", "Video saved to library");
+    std::string savedMovie = road.savedFileAt(*result, Road::lowResolution, "Low - 540p", "Video saved to library");
     ASSERT_FALSE(savedMovie.empty());
 
     // The saved movie read back, a frame just before and just after each switch. The overlay kept its
@@ -219,7 +99,7 @@ TEST_P(RoadTest, AMovieDroppedOnTheMediaScreenIsMarkedExportedAndSavedWithTheEdi
     auto source = kit::URLAsset::make(*result->videoURL);
     auto sourceTracks = source->tracksWithMediaType(MediaType::video);
     ASSERT_FALSE(sourceTracks.empty());
-    Size render = tarvel::renderSizeForResolution(lowResolution);
+    Size render = tarvel::renderSizeForResolution(Road::lowResolution);
     auto geometry = tarvel::overlayGeometry(sourceTracks.front()->naturalSize(),
                                             sourceTracks.front()->preferredTransform(), render,
                                             result->overlayFractions());
@@ -237,7 +117,7 @@ TEST_P(RoadTest, AMovieDroppedOnTheMediaScreenIsMarkedExportedAndSavedWithTheEdi
         return tarvel::testing::editorFrameShownIn(still.value(), overlay, road.editor().screenshotsWhite);
     };
     EXPECT_EQ(frameShownAt(0), 0);
-    for (int hole = 1; hole <= roadHoles; ++hole) {
+    for (int hole = 1; hole <= Road::holes; ++hole) {
         double switchesAt = holeEnds[hole - 1].switchesAt;
         EXPECT_EQ(frameShownAt(switchesAt - 0.05), hole - 1) << "just before " << switchesAt << " s";
         EXPECT_EQ(frameShownAt(switchesAt + 0.05), hole) << "just after " << switchesAt << " s";
@@ -264,10 +144,10 @@ TEST_P(RoadTest, APhotoFromTheClipboardIsExportedAndSavedWithTheEditorsLastFrame
     ASSERT_TRUE(result->pickedImage);
     EXPECT_FALSE(result->videoURL);
     EXPECT_EQ(result->screenshotsWhite, road.editor().screenshotsWhite);
-    EXPECT_EQ(result->selectedHoles, roadHoles);
+    EXPECT_EQ(result->selectedHoles, Road::holes);
     EXPECT_TRUE(result->timestamps.empty());
 
-    std::string savedImage = road.savedFileAt(*result, lowResolution, "Low - 540p", "Image saved to library");
+    std::string savedImage = road.savedFileAt(*result, Road::lowResolution, "Low - 540p", "Image saved to library");
     ASSERT_FALSE(savedImage.empty());
 
     // The saved image keeps the photo's size, with the last white-text frame (every hole and the total)
@@ -280,7 +160,7 @@ TEST_P(RoadTest, APhotoFromTheClipboardIsExportedAndSavedWithTheEditorsLastFrame
     Size pixels{double(image.value().pixelWidth()), double(image.value().pixelHeight())};
     Rect overlay = tarvel::overlayRectInPhoto(pixels, result->videoView->bounds().size,
                                               result->scorecardImageView->frame());
-    EXPECT_EQ(tarvel::testing::editorFrameShownIn(image.value(), overlay, road.editor().screenshotsWhite), roadHoles);
+    EXPECT_EQ(tarvel::testing::editorFrameShownIn(image.value(), overlay, road.editor().screenshotsWhite), Road::holes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, RoadTest,

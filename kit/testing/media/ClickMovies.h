@@ -3,7 +3,7 @@
 // Movies whose sound is silent but for one click, placed late or after a gap in the sound's timestamps,
 // written by the ffmpeg command-line tool, for tests of where the sound lands against the picture.
 
-#include "tests/kit/media/MediaProbe.h"
+#include "kit/testing/media/MediaProbe.h"
 
 #include <string>
 #include <vector>
@@ -11,6 +11,9 @@
 namespace kit::testing {
 
 enum class SoundPlacement { lateStart, gap };
+
+// One AAC frame at the click movies' rate: an export's sound may land this far from its place, no farther.
+inline constexpr double oneAudioFrame = 1024.0 / 48000;
 
 struct ClickMovie {
     std::string name;
