@@ -1,8 +1,8 @@
 #include "src/projects/ProjectNames.h"
 
 #include "kit/foundation/StringTransforms.h"
+#include "kit/foundation/WholeNumber.h"
 
-#include <charconv>
 #include <cstdint>
 #include <random>
 
@@ -30,17 +30,11 @@ std::optional<std::string> nextProjectImage(std::string_view imageName)
     std::string rest(imageName);
     for (size_t at = rest.find(imagePrefix); at != std::string::npos; at = rest.find(imagePrefix))
         rest.erase(at, imagePrefix.size());
-    std::string_view digits = rest;
-    if (!digits.empty() && digits.front() == '+')
-        digits.remove_prefix(1);
-    if (digits.empty() || (digits.size() < rest.size() && digits.front() == '-') || digits.front() == '+')
-        return std::nullopt;
-    std::int64_t number = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (error != std::errc() || end != digits.data() + digits.size())
+    auto number = kit::wholeNumber(rest);
+    if (!number)
         return std::nullopt; // not a number, or beyond a 64-bit integer
     // Compared before adding, so the largest number wraps to the first picture instead of overflowing.
-    return projectImageName(number >= lastProjectImageNumber ? 0 : number + 1);
+    return projectImageName(*number >= lastProjectImageNumber ? 0 : *number + 1);
 }
 
 std::string projectImageName(std::int64_t number) { return std::string(imagePrefix) + std::to_string(number); }

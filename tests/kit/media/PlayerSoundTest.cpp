@@ -147,30 +147,38 @@ TEST_F(PlayerSoundTest, WhileSoundPlaysThePlayersTimeIsTheDevicesClock)
     EXPECT_NEAR(player->currentTime().seconds(), 0.3, 1e-6);
 }
 
-TEST_F(PlayerSoundTest, SoundThatStartsLateOrHasGapsIsHeardInItsPlace)
+// One case a movie, so that each has the whole watchdog's time: a movie plays seconds of sound.
+class PlayerSoundPlacementTest : public PlayerSoundTest, public ::testing::WithParamInterface<testing::ClickMovie> {};
+
+TEST_P(PlayerSoundPlacementTest, SoundThatStartsLateOrHasGapsIsHeardInItsPlace)
 {
+    const testing::ClickMovie& movie = GetParam();
     installDevice();
     std::filesystem::path folder = std::filesystem::path(MediaFixtures::directory()) / "PlayerSoundPlacement";
     std::filesystem::create_directories(folder);
-    for (const auto& movie : testing::clickMovies()) {
-        SCOPED_TRACE(movie.name);
-        auto player = Player::make(PlayerItem::make(URLAsset::make(movie.write(folder.string()))));
-        ASSERT_TRUE(startsPlaying(*player));
-        // The device counts its samples from the player's start at time zero.
-        ASSERT_TRUE(receivesSound(static_cast<size_t>((movie.clickSeconds() + 0.1) * deviceRate)));
-        std::optional<double> heard;
-        {
-            std::lock_guard lock(device->mutex);
-            for (size_t i = 0; i < device->samples.size() && !heard; i += AudioOutput::channels)
-                if (std::abs(device->samples[i]) > 0.3 * 32767)
-                    heard = static_cast<double>(i / AudioOutput::channels) / deviceRate;
-        }
-        ASSERT_TRUE(heard.has_value());
-        EXPECT_NEAR(*heard, movie.clickSeconds(), 1024.0 / deviceRate);
-        player->pause();
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return calls().back() == "stop"; }, decodeTimeout));
+    auto player = Player::make(PlayerItem::make(URLAsset::make(movie.write(folder.string()))));
+    ASSERT_TRUE(startsPlaying(*player));
+    // The device counts its samples from the player's start at time zero.
+    ASSERT_TRUE(receivesSound(static_cast<size_t>((movie.clickSeconds() + 0.1) * deviceRate)));
+    std::optional<double> heard;
+    {
+        std::lock_guard lock(device->mutex);
+        for (size_t i = 0; i < device->samples.size() && !heard; i += AudioOutput::channels)
+            if (std::abs(device->samples[i]) > 0.3 * 32767)
+                heard = static_cast<double>(i / AudioOutput::channels) / deviceRate;
     }
+    ASSERT_TRUE(heard.has_value());
+    EXPECT_NEAR(*heard, movie.clickSeconds(), 1024.0 / deviceRate);
+    player->pause();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return calls().back() == "stop"; }, decodeTimeout));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOfWritingSound, PlayerSoundPlacementTest, ::testing::ValuesIn(testing::clickMovies()),
+                         [](const ::testing::TestParamInfo<testing::ClickMovie>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST_F(PlayerSoundTest, WithoutADeviceOrSoundThePlayerRunsSilentlyOnTheKitClock)
 {
