@@ -2,6 +2,7 @@
 #include "VirtualTimeFixture.h"
 
 #include "kit/foundation/Console.h"
+#include "kit/foundation/FileCopy.h"
 #include "kit/foundation/FileManager.h"
 #include "kit/foundation/GlobalQueue.h"
 #include "kit/foundation/UUID.h"
@@ -268,6 +269,47 @@ TEST_F(FileManagerTest, CopyCutShortLeavesNoPartialFile)
     EXPECT_FALSE(copy.ok());
     EXPECT_FALSE(write.ok());
     EXPECT_EQ(names(), std::vector<std::string>{"big.mov"});
+}
+
+// A source cut short after its size was read: the copy fails instead of ending early or padding with
+// zeros, whether the kernel copies (a destination beside it) or reads and writes (another file system).
+TEST_F(FileManagerTest, ACopyOfASourceThatShrankFails)
+{
+    const fs::path source = folder.path() / "source.mov";
+    writeFile(source, std::string(3 << 20, 'x'));
+    for (const fs::path& destination : {folder.path() / "copy.mov", fs::path("/dev/shm") / ("tarvel-" + UUID().uuidString())}) {
+        const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+        const int to = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(from, 0);
+        ASSERT_GE(to, 0) << destination;
+        // As if the source had held another megabyte when the copy began.
+        EXPECT_EQ(detail::copyContents(from, to, off_t(4 << 20)), ENODATA) << destination;
+        EXPECT_EQ(detail::copyContents(from, ::dup(to), off_t(3 << 20), [] { return true; }), ECANCELED);
+        ::close(from);
+        ::close(to);
+        fs::remove(destination);
+    }
+}
+
+TEST_F(FileManagerTest, ACancelledCopyLeavesNothing)
+{
+    writeFile(folder.path() / "big.mov", std::string(1 << 20, 'x'));
+    CopyCancellation cancellation;
+    cancellation.cancel();
+    EXPECT_FALSE(files.copyItem(url("big.mov"), url("copy.mov"), cancellation).ok());
+    EXPECT_EQ(names(), std::vector<std::string>{"big.mov"});
+}
+
+// A drop may name its file through a relative link; the placed name must reach the file itself.
+TEST_F(FileManagerTest, APlacementThroughARelativeLinkNamesTheFile)
+{
+    fs::create_directory(folder.path() / "movies");
+    fs::create_directory(folder.path() / "Loads");
+    writeFile(folder.path() / "movies" / "round.mov", "the movie");
+    fs::create_symlink("round.mov", folder.path() / "movies" / "link.mov");
+    ASSERT_TRUE(files.placeItem(url("movies/link.mov"), url("Loads/round.mov")).ok());
+    EXPECT_FALSE(fs::is_symlink(folder.path() / "Loads" / "round.mov"));
+    EXPECT_EQ(readFile(folder.path() / "Loads" / "round.mov"), "the movie");
 }
 
 TEST_F(FileManagerTest, DirectoriesAreCreatedListedAndRemoved)
