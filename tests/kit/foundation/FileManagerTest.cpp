@@ -5,6 +5,7 @@
 #include "kit/foundation/FileCopy.h"
 #include "kit/foundation/FileManager.h"
 #include "kit/foundation/GlobalQueue.h"
+#include "kit/foundation/TemporaryDirectory.h"
 #include "kit/foundation/UUID.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,53 @@ TEST_F(FileManagerTest, ALaunchRemovesWhatEndedRunsLeftAndKeepsWhatRunningOnesUs
     EXPECT_EQ(left, kept);
     EXPECT_EQ(testing::readFile(own / "mine.mov"), "this run's copy");
     EXPECT_EQ(testing::readFile(shared / "run-other1" / "theirs.mov"), "another instance's copy");
+}
+
+// Where the cache folder's parent is writable by others, the way to an ended run's folder can be swapped
+// for a link between the sweep's check and its removal: what was checked goes, the link's target stays.
+TEST_F(FileManagerTest, ASweepRemovesWhatItCheckedNotWhatItsPathNamesLater)
+{
+    const fs::path cache = folder.path() / "cache";
+    testing::ScopedEnvironment environment("XDG_CACHE_HOME", cache.string());
+    const fs::path shared = detail::sharedTemporaryFolder();
+    fs::create_directories(shared / "run-ended1");
+    fs::permissions(cache / "tarvel", fs::perms::owner_all);
+    fs::permissions(shared, fs::perms::owner_all);
+    writeFile(shared / "run-ended1" / "old.mov", "an ended run's copy");
+    const fs::path target = folder.path() / "target";
+    fs::create_directories(target / "tmp" / "run-ended1");
+    writeFile(target / "tmp" / "run-ended1" / "precious.txt", "the user's");
+    const fs::path moved = folder.path() / "moved";
+
+    detail::removeEndedRunsTemporaryItems(shared, [&] {
+        if (!fs::exists(moved)) {
+            fs::rename(cache / "tarvel", moved);
+            fs::create_directory_symlink(target, cache / "tarvel");
+        }
+    });
+
+    EXPECT_EQ(readFile(target / "tmp" / "run-ended1" / "precious.txt"), "the user's");
+    EXPECT_FALSE(fs::exists(moved / "tmp" / "run-ended1")) << "the folder that was checked is removed";
+}
+
+// A run that could not use the shared folder works in a locked folder of the system's temporary folder;
+// one left by a run that ended goes at the next sweep, and a running one's stays.
+TEST_F(FileManagerTest, FallbackFoldersOfEndedRunsAreSweptAndRunningOnesKept)
+{
+    const fs::path base = fs::temp_directory_path();
+    std::string endedPattern = (base / "tarvel-run-XXXXXX").string(), runningPattern = endedPattern;
+    const fs::path ended = ::mkdtemp(endedPattern.data()), running = ::mkdtemp(runningPattern.data());
+    writeFile(ended / "old.mov", "an ended run's copy");
+    writeFile(running / "theirs.mov", "a running instance's copy");
+    const int lock = ::open(running.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    detail::removeEndedRunsTemporaryItems(folder.path() / "none");
+    ::close(lock);
+
+    EXPECT_FALSE(fs::exists(ended));
+    EXPECT_EQ(readFile(running / "theirs.mov"), "a running instance's copy");
+    fs::remove_all(running);
 }
 
 TEST_F(FileManagerTest, CopiesAreTheUsersAloneWhateverTheSourcesMode)
