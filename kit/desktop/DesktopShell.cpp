@@ -8,6 +8,7 @@
 #include "kit/desktop/WindowWidget.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/StopRegistry.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/graphics/AssetCatalog.h"
 #include "kit/graphics/ImageData.h"
@@ -187,6 +188,7 @@ bool DesktopShell::shutDown()
 {
     if (!shutDown_) {
         shutDown_ = true;
+        StopRegistry::stopAll();
         // Before anything they use goes; their completions reach the screens below like any other work.
         ExportSession::cancelAllExportsAndWait();
         ColorPicker::setPresenter({});

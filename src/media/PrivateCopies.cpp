@@ -84,12 +84,13 @@ bool refusesNonRegularFile(const kit::URL& file)
     return true;
 }
 
-std::optional<kit::URL> copyMovie(const kit::URL& source, std::string_view extension)
+std::optional<kit::URL> copyMovie(const kit::URL& source, std::string_view extension,
+                                  const kit::CopyCancellation& cancellation)
 {
     if (refusesNonRegularFile(source))
         return std::nullopt;
     kit::URL copy = temporaryCopyURL(extension);
-    if (!kit::FileManager::defaultManager().copyItem(source, copy))
+    if (!kit::FileManager::defaultManager().copyItem(source, copy, cancellation))
         return std::nullopt;
     return keptWhenPlayable(copy);
 }
@@ -102,13 +103,40 @@ std::optional<kit::URL> writeMovie(const kit::Data& data, std::string_view exten
     return keptWhenPlayable(copy);
 }
 
-void copyMovieInBackground(const kit::URL& source, std::string extension,
-                           std::function<void(std::optional<kit::URL> copy)> completion)
+MovieCopy::MovieCopy(kit::URL source, std::string extension, Completion completion)
+    : source_(std::move(source)), extension_(std::move(extension)), completion_(std::move(completion))
 {
-    kit::GlobalQueue::async([source, extension = std::move(extension), completion = std::move(completion)] {
-        auto copy = copyMovie(source, extension);
-        kit::MainQueue::async([completion, copy = std::move(copy)] { completion(copy); });
-    });
+}
+
+std::shared_ptr<MovieCopy> MovieCopy::start(kit::URL source, std::string extension, Completion completion)
+{
+    std::shared_ptr<MovieCopy> copy(new MovieCopy(std::move(source), std::move(extension), std::move(completion)));
+    kit::GlobalQueue::async([copy] { copy->run(); });
+    return copy;
+}
+
+void MovieCopy::cancel()
+{
+    cancellation_.cancel();
+    completion_ = {};
+}
+
+void MovieCopy::run()
+{
+    auto copy = copyMovie(source_, extension_, cancellation_);
+    kit::MainQueue::async([self = shared_from_this(), copy = std::move(copy)] { self->finish(copy); });
+}
+
+// A copy that was whole before the cancellation came is nobody's either.
+void MovieCopy::finish(std::optional<kit::URL> copy)
+{
+    if (cancellation_.isCancelled()) {
+        if (copy)
+            (void)kit::FileManager::defaultManager().removeItem(*copy);
+        return;
+    }
+    if (auto completion = std::move(completion_))
+        completion(std::move(copy));
 }
 
 } // namespace tarvel
