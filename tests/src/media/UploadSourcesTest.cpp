@@ -225,6 +225,34 @@ TEST_F(UploadSourcesTest, FilesDeliverAPictureAtOnceAndCopyAMovieInTheBackground
     EXPECT_TRUE(shown.results.front().image()->pixel(0, 0) == (Rgba{0, 1, 0, 1}));
 }
 
+// A big movie whose copy takes a while, then at once a small one: only the small one comes, the big copy
+// is stopped and its file goes, and the box shows a copy under way until it ends.
+TEST_F(UploadSourcesTest, ASecondPickStopsTheCopyBeforeItAndOnlyTheLatestIsDelivered)
+{
+    tarvel::testing::removeTemporaryCopies();
+    const std::string big = place("big.mov", movie);
+    {
+        std::ofstream padding(big, std::ios::binary | std::ios::app);
+        const std::string block(1 << 20, 'x');
+        for (int i = 0; i < 512; ++i)
+            padding << block;
+    }
+    PanelOnScreen shown(harness, Kind::both, Mode::off);
+    openPicker(*shown.panel->fromFilesButton);
+    ASSERT_TRUE(harness.answerDocumentPicker(big));
+    EXPECT_EQ(shown.panel->copyingBox(), shown.panel->fromFilesButton);
+    EXPECT_LT(shown.panel->fromFilesButton->alpha(), 1.0);
+    harness.advance(1);
+    openPicker(*shown.panel->fromFilesButton);
+    ASSERT_TRUE(harness.answerDocumentPicker(place("small.mov", movie)));
+    ASSERT_TRUE(shown.awaitResult());
+    harness.advance(1);
+    expectCopyOf(shown, movie);
+    EXPECT_EQ(shown.panel->copyingBox(), nullptr);
+    EXPECT_EQ(shown.panel->fromFilesButton->alpha(), 1.0);
+    fs::remove(big);
+}
+
 TEST_F(UploadSourcesTest, DropsAreCopiedUnderALowerCaseExtensionOrMov)
 {
     struct Case {
