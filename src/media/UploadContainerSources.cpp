@@ -74,9 +74,11 @@ bool conformsToMovie(const kit::ItemProvider& provider)
     });
 }
 
-std::optional<Result> videoResult(std::optional<kit::URL> copy)
+kit::Result<Result> videoResult(kit::Result<kit::URL> copy)
 {
-    return copy ? std::optional(Result::video(std::move(*copy))) : std::nullopt;
+    if (!copy)
+        return copy.error();
+    return Result::video(std::move(copy).value());
 }
 
 } // namespace
@@ -85,6 +87,20 @@ void UploadContainerView::deliver(const Result& result)
 {
     if (onResult)
         onResult(result);
+}
+
+void UploadContainerView::refuse(const kit::Error& refusal)
+{
+    if (onRefusal)
+        onRefusal(refusal.localizedDescription);
+}
+
+void UploadContainerView::deliverOrRefuse(const kit::Result<Result>& result)
+{
+    if (result)
+        deliver(result.value());
+    else
+        refuse(result.error());
 }
 
 unsigned UploadContainerView::beginPick()
@@ -110,12 +126,11 @@ void UploadContainerView::takeMovie(unsigned pick, const kit::URL& file, std::st
     showCopyActivity(box);
 }
 
-void UploadContainerView::copyEnded(std::optional<kit::URL> copy)
+void UploadContainerView::copyEnded(kit::Result<kit::URL> copy)
 {
     runningCopy_.reset();
     showCopyActivity(nullptr);
-    if (copy)
-        deliver(Result::video(std::move(*copy)));
+    deliverOrRefuse(videoResult(std::move(copy)));
 }
 
 // A dimmed box: the copy of what came from it is under way.
@@ -135,19 +150,21 @@ std::weak_ptr<UploadContainerView> UploadContainerView::weakSelf()
 }
 
 // The completion of a background load: while the panel exists, `make` turns what was loaded into a result
-// there, and the main queue delivers it while `pick` is the latest. The panel is held from then until the
-// main queue lets it go, so that it is delivered to, and released, on the main thread only.
+// there (a failed load is refused as `unused` and its reason), and the main queue delivers it while `pick`
+// is the latest. The panel is held from then until the main queue lets it go, so that it is delivered to,
+// and released, on the main thread only.
 template <class Make>
-auto UploadContainerView::whileExists(unsigned pick, Make make)
+auto UploadContainerView::whileExists(unsigned pick, std::string_view unused, Make make)
 {
-    return [weakPanel = weakSelf(), pick, make](auto loaded) {
+    return [weakPanel = weakSelf(), pick, unused, make](auto loaded) {
         auto panel = weakPanel.lock();
         if (!panel)
             return;
-        std::optional<Result> result = loaded ? make(loaded.value()) : std::nullopt;
+        kit::Result<Result> result =
+            loaded ? make(loaded.value()) : kit::Result<Result>(pickRefusal(std::string(unused) + loaded.error().localizedDescription));
         kit::MainQueue::async([panel = std::move(panel), pick, result = std::move(result)] {
-            if (result && pick == panel->latestPick_)
-                panel->deliver(*result);
+            if (pick == panel->latestPick_)
+                panel->deliverOrRefuse(result);
         });
     };
 }
@@ -175,7 +192,8 @@ void UploadContainerView::presentPicker(const std::shared_ptr<kit::ViewControlle
 
 void UploadContainerView::loadImage(unsigned pick, const kit::ItemProvider& provider)
 {
-    provider.loadObject<kit::Image>(whileExists(pick, [](const kit::Image& image) { return std::optional(Result::image(image)); }));
+    provider.loadObject<kit::Image>(
+        whileExists(pick, "The picture was not used: ", [](const kit::Image& image) { return kit::Result<Result>(Result::image(image)); }));
 }
 
 // A movie the provider holds as a file is copied once, from where it is; one held as bytes is written once.
@@ -239,8 +257,10 @@ void UploadContainerView::documentPickerDidPickDocumentsAt(kit::DocumentPickerVi
         return;
     const kit::URL& file = urls.front();
     const unsigned pick = beginPick();
-    if (refusesNonRegularFile(file))
+    if (auto refused = nonRegularFileRefusal(file)) {
+        refuse(*refused);
         return;
+    }
     bool accessGranted = kit::startAccessingSecurityScopedResource(file);
     if (imagesCount()) {
         if (auto image = kit::Image::fromFile(file.path())) {
@@ -324,7 +344,8 @@ void UploadContainerView::loadClipboardMovie(unsigned pick, const kit::ItemProvi
                           }));
         return;
     }
-    provider.loadDataRepresentation(kit::ContentType::movie().identifier(), whileExists(pick, [](const kit::Data& data) {
+    provider.loadDataRepresentation(kit::ContentType::movie().identifier(),
+                                    whileExists(pick, "The movie was not used: ", [](const kit::Data& data) {
                                         return videoResult(writeMovie(data, libraryCopyExtension));
                                     }));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/foundation/Result.h"
 #include "kit/foundation/Timer.h"
 #include "kit/foundation/URL.h"
 #include "kit/graphics/Image.h"
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -26,7 +28,8 @@ class MovieCopy;
 
 // The media panel: a rounded, dash-outlined box with a row of source boxes (camera, photos, files,
 // clipboard) that also takes drops, and hands each picked picture, or a private copy of each picked video,
-// to its owner through `onResult`, always on the main thread. Its files: UploadContainerView.cpp (the
+// to its owner through `onResult`, or why a pick was not used through `onRefusal`, always on the main
+// thread. Its files: UploadContainerView.cpp (the
 // look, the row and the clipboard watch) and UploadContainerSources.cpp (what each source does).
 class UploadContainerView : public kit::View,
                             public kit::PhotoPickerViewControllerDelegate,
@@ -102,6 +105,9 @@ public:
     const ClipboardMode clipboardMode;
 
     std::function<void(const Result&)> onResult;
+    // Why the latest pick was not used (the file cannot be read, holds no movie, could not be copied), on
+    // the main thread, in the words the console gets.
+    std::function<void(const std::string& reason)> onRefusal;
 
     std::shared_ptr<kit::StackView> stack;
     std::shared_ptr<kit::Button> fromCameraButton, fromPhotosButton, fromFilesButton, fromClipboardButton;
@@ -138,16 +144,18 @@ private:
     // UploadContainerSources.cpp
     bool imagesCount() const { return kind != Kind::video; }
     void deliver(const Result& result);
+    void refuse(const kit::Error& refusal);
+    void deliverOrRefuse(const kit::Result<Result>& result);
     unsigned beginPick();
     // The one way a movie file becomes a result: copied once, in the background, delivered through a
     // weak reference while `pick` is still the latest.
     void takeMovie(unsigned pick, const kit::URL& file, std::string extension,
                    const std::shared_ptr<kit::Button>& box, std::function<void()> ended = {});
-    void copyEnded(std::optional<kit::URL> copy);
+    void copyEnded(kit::Result<kit::URL> copy);
     void showCopyActivity(const std::shared_ptr<kit::Button>& box);
     std::weak_ptr<UploadContainerView> weakSelf();
     template <class Make>
-    auto whileExists(unsigned pick, Make make);
+    auto whileExists(unsigned pick, std::string_view unused, Make make);
     template <class Take>
     auto onMainWhileExists(unsigned pick, Take take);
     void presentPicker(const std::shared_ptr<kit::ViewController>& picker);

@@ -133,6 +133,16 @@ protected:
         EXPECT_FALSE(shown.awaitResult()) << what;
         EXPECT_TRUE(temporaryCopies().empty()) << what;
     }
+    // Nothing, and once the pick's work has ended the owner is told why, in the console's words.
+    void expectRefused(PanelOnScreen& shown, const std::string& what)
+    {
+        expectNothing(shown, what);
+        ASSERT_TRUE(harness.runUntil([&] { return !shown.refusals.empty(); })) << what;
+        tarvel::testing::settleLoads(harness);
+        ASSERT_EQ(shown.refusals.size(), 1u) << what;
+        EXPECT_TRUE(harness.consoleContains(shown.refusals.front())) << what << ": " << shown.refusals.front();
+        EXPECT_TRUE(shown.results.empty()) << what;
+    }
 };
 
 TEST_F(UploadSourcesTest, PickersAreConfiguredByKind)
@@ -313,7 +323,7 @@ TEST_F(UploadSourcesTest, WhatTheKindRefusesIsNotTakenAtAll)
     }
 }
 
-TEST_F(UploadSourcesTest, BadFilesDeliverNothingAndLeaveNoCopy)
+TEST_F(UploadSourcesTest, BadFilesDeliverNothingLeaveNoCopyAndSayWhy)
 {
     fs::create_directories(folder / "Round Folder");
     std::string headerOnly = write("header.mov", std::string("\0\0\0\x14" "ftypqt  \0\0\0\0qt  ", 20));
@@ -333,14 +343,14 @@ TEST_F(UploadSourcesTest, BadFilesDeliverNothingAndLeaveNoCopy)
     for (const auto& c : cases) {
         PanelOnScreen dropped(harness, Kind::both, Mode::off);
         harness.dropOnto(*dropped.panel, Harness::fileItems({c.path}));
-        expectNothing(dropped, std::string("dropped: ") + c.what);
+        expectRefused(dropped, std::string("dropped: ") + c.what);
 
         if (fs::is_directory(c.path))
             continue;
         PanelOnScreen picked(harness, Kind::both, Mode::off);
         openPicker(*picked.panel->fromFilesButton);
         ASSERT_TRUE(harness.answerDocumentPicker(c.path));
-        expectNothing(picked, std::string("picked: ") + c.what);
+        expectRefused(picked, std::string("picked: ") + c.what);
         harness.advance(1);
     }
 }
