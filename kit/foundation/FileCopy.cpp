@@ -12,7 +12,9 @@ namespace kit::detail {
 
 namespace {
 
-constexpr size_t chunkSize = 64 << 20; // per kernel call, so that a stop (a full disk, a quit) comes soon
+// Per kernel call, so that a stop (a full disk, a quit) comes soon: a quit waits for at most one chunk,
+// a small part of a second even on a slow disk.
+constexpr size_t chunkSize = 16 << 20;
 
 bool isStopped(const CopyStopped& stopped) { return stopped && stopped(); }
 
