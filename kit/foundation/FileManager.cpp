@@ -2,6 +2,7 @@
 
 #include "kit/foundation/AtomicFile.h"
 #include "kit/foundation/FileCopy.h"
+#include "kit/foundation/FileDescriptor.h"
 #include "kit/foundation/FileError.h"
 #include "kit/foundation/GlobalQueue.h"
 #include "kit/foundation/StopRegistry.h"
@@ -26,24 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor = -1) : descriptor_(descriptor) {}
-    ~FileDescriptor() { reset(); }
-    void reset(int descriptor = -1)
-    {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-        descriptor_ = descriptor;
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return descriptor_; }
-    bool valid() const { return descriptor_ >= 0; }
-
-private:
-    int descriptor_;
-};
+using detail::FileDescriptor;
 
 // Opens a regular file for reading. Its kind is told by name first, so that nothing else is opened; the
 // open does not wait (a pipe swapped in meanwhile) and the opened file is told again.

@@ -1,6 +1,7 @@
 #include "kit/foundation/TemporaryDirectory.h"
 
 #include "kit/foundation/Console.h"
+#include "kit/foundation/FileDescriptor.h"
 #include "kit/foundation/XdgDirectories.h"
 
 #include <cerrno>
@@ -29,23 +30,6 @@ struct RunFolder {
     fs::path sharedFolder; // the shared folder it was made for
     fs::path path;
     int lock = -1; // held for the life of the process
-};
-
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    ~Descriptor()
-    {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return descriptor_; }
-    bool valid() const { return descriptor_ >= 0; }
-
-private:
-    int descriptor_;
 };
 
 int openFolderAt(int parent, const char* name)
@@ -82,7 +66,7 @@ void removeTreeAt(int parent, const std::string& name)
 {
     if (::unlinkat(parent, name.c_str(), 0) == 0 || (errno != EISDIR && errno != EPERM))
         return;
-    Descriptor folder(openFolderAt(parent, name.c_str()));
+    FileDescriptor folder(openFolderAt(parent, name.c_str()));
     if (!folder.valid())
         return;
     removeContents(folder.get());
@@ -92,7 +76,7 @@ void removeTreeAt(int parent, const std::string& name)
 // Removes the folder `path` names now, with what is in it.
 void removeFolderTree(const fs::path& path)
 {
-    Descriptor parent(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor parent(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (parent.valid())
         removeTreeAt(parent.get(), path.filename().string());
 }
@@ -205,7 +189,7 @@ bool folderExists(const fs::path& path)
 // through the descriptor that was checked, then its name goes (a link put there meanwhile is no folder).
 void removeRunFolderUnlessLocked(int parent, const std::string& name, const std::function<void()>& afterCheck)
 {
-    Descriptor folder(openFolderAt(parent, name.c_str()));
+    FileDescriptor folder(openFolderAt(parent, name.c_str()));
     if (!folder.valid()) {
         struct stat status;
         if (::fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode))
@@ -235,7 +219,7 @@ void removeEndedRunFolders(int parent, const std::vector<std::string>& names, st
 void removeEndedFallbackFolders(const fs::path& own)
 {
     const fs::path base = systemTemporaryFolder();
-    Descriptor parent(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor parent(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent.valid())
         return;
     std::vector<std::string> ours;
@@ -289,7 +273,7 @@ void removeEndedRunsTemporaryItems(const fs::path& shared, const std::function<v
     removeEndedFallbackFolders(own);
     // Checked once, then used by descriptor only: a folder on the way to it swapped meanwhile changes
     // nothing of what is removed.
-    Descriptor folder(::open(shared.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor folder(::open(shared.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.valid() || !isPrivateFolder(folder.get()))
         return;
     const std::vector<std::string> names = namesIn(folder.get());
