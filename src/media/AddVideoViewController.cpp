@@ -91,14 +91,14 @@ void AddVideoViewController::updateAddLabel() { setTitle("Add your media"); }
 void AddVideoViewController::settingsButtonTapped() { presentSettings(*this); }
 
 // Presentations are made from the root of the stack.
-kit::ViewController& AddVideoViewController::presentationRoot() const
+kit::ViewController& AddVideoViewController::presentationRoot()
 {
     if (auto* navigation = navigationController())
         return *navigation;
-    return const_cast<AddVideoViewController&>(*this);
+    return *this;
 }
 
-bool AddVideoViewController::isOnTop() const
+bool AddVideoViewController::isOnTop()
 {
     const auto* navigation = navigationController();
     if (navigation && navigation->topViewController() != this)
@@ -134,7 +134,7 @@ void AddVideoViewController::showRefusal(const std::string& reason)
         return;
     kit::ViewController& root = presentationRoot();
     if (root.presentedViewController()) {
-        std::weak_ptr<AddVideoViewController> weakSelf = std::static_pointer_cast<AddVideoViewController>(sharedController());
+        auto weakSelf = std::weak_ptr(std::static_pointer_cast<AddVideoViewController>(sharedController()));
         kit::MainQueue::asyncAfter(presentationRetryDelay, [weakSelf, reason] {
             if (auto self = weakSelf.lock())
                 self->showRefusal(reason);

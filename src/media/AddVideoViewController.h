@@ -42,8 +42,8 @@ public:
 
 private:
     // Whether the golfer sees this screen: the top of its stack with nothing presented over it.
-    bool isOnTop() const;
-    kit::ViewController& presentationRoot() const;
+    bool isOnTop();
+    kit::ViewController& presentationRoot();
     void setUpNavigation();
     void addUploadView();
 };

@@ -160,8 +160,8 @@ auto UploadContainerView::whileExists(unsigned pick, std::string_view unused, Ma
         auto panel = weakPanel.lock();
         if (!panel)
             return;
-        kit::Result<Result> result =
-            loaded ? make(loaded.value()) : kit::Result<Result>(pickRefusal(std::string(unused) + loaded.error().localizedDescription));
+        kit::Result<Result> result = loaded ? make(loaded.value())
+                                            : pickRefusal(std::string(unused) + loaded.error().localizedDescription);
         kit::MainQueue::async([panel = std::move(panel), pick, result = std::move(result)] {
             if (pick == panel->latestPick_)
                 panel->deliverOrRefuse(result);
@@ -192,8 +192,9 @@ void UploadContainerView::presentPicker(const std::shared_ptr<kit::ViewControlle
 
 void UploadContainerView::loadImage(unsigned pick, const kit::ItemProvider& provider)
 {
-    provider.loadObject<kit::Image>(
-        whileExists(pick, "The picture was not used: ", [](const kit::Image& image) { return kit::Result<Result>(Result::image(image)); }));
+    provider.loadObject<kit::Image>(whileExists(pick, "The picture was not used: ", [](const kit::Image& image) {
+        return kit::Result<Result>(Result::image(image));
+    }));
 }
 
 // A movie the provider holds as a file is copied once, from where it is; one held as bytes is written once.
