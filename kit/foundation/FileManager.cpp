@@ -2,16 +2,22 @@
 
 #include "kit/foundation/AtomicFile.h"
 #include "kit/foundation/FileCopy.h"
+#include "kit/foundation/FileDescriptor.h"
 #include "kit/foundation/FileError.h"
 #include "kit/foundation/GlobalQueue.h"
+#include "kit/foundation/StopRegistry.h"
 #include "kit/foundation/TemporaryDirectory.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <random>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,24 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor = -1) : descriptor_(descriptor) {}
-    ~FileDescriptor() { reset(); }
-    void reset(int descriptor = -1)
-    {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-        descriptor_ = descriptor;
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return descriptor_; }
-    bool valid() const { return descriptor_ >= 0; }
-
-private:
-    int descriptor_;
-};
+using detail::FileDescriptor;
 
 // Opens a regular file for reading. Its kind is told by name first, so that nothing else is opened; the
 // open does not wait (a pipe swapped in meanwhile) and the opened file is told again.
@@ -143,13 +132,72 @@ bool FileManager::isRegularFile(const std::string& path) const
 
 namespace {
 
-using Fill = int (*)(int from, int to, off_t size);
+using Fill = std::function<int(int from, int to, off_t size)>;
 
 int cloneOnly(int from, int to, off_t) { return detail::cloneContents(from, to); }
 
+// The copies under way, each by its own stop flag, so that a quit can end them all and wait.
+class RunningCopies {
+public:
+    static RunningCopies& shared()
+    {
+        // Never freed: a quit may stop copies while static destructors run.
+        static auto* copies = new RunningCopies;
+        return *copies;
+    }
+
+    void add(std::atomic<bool>& stop)
+    {
+        std::call_once(registered_, [this] { StopRegistry::set(StopRegistry::Stage::copies, [this] { stopAll(); }); });
+        std::lock_guard lock(mutex_);
+        running_.insert(&stop);
+    }
+
+    void remove(std::atomic<bool>& stop)
+    {
+        std::lock_guard lock(mutex_);
+        running_.erase(&stop);
+        ended_.notify_all();
+    }
+
+    void stopAll()
+    {
+        std::unique_lock lock(mutex_);
+        for (auto* stop : running_)
+            *stop = true;
+        ended_.wait(lock, [this] { return running_.empty(); });
+    }
+
+private:
+    std::once_flag registered_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::set<std::atomic<bool>*> running_;
+};
+
+// One copy's place among the running ones, for as long as it runs.
+class RunningCopy {
+public:
+    explicit RunningCopy(const CopyCancellation* cancellation) : cancellation_(cancellation)
+    {
+        RunningCopies::shared().add(stopped_);
+    }
+    ~RunningCopy() { RunningCopies::shared().remove(stopped_); }
+    RunningCopy(const RunningCopy&) = delete;
+    RunningCopy& operator=(const RunningCopy&) = delete;
+
+    bool stopped() const { return stopped_ || (cancellation_ && cancellation_->isCancelled()); }
+
+private:
+    const CopyCancellation* cancellation_;
+    std::atomic<bool> stopped_{false};
+};
+
+Result<void> copyRegularFile(const URL& source, const URL& destination, const CopyCancellation* cancellation);
+
 // Fills a new hidden file beside `to` (of `mode`, less the umask) and renames it to `to`; the hidden file
 // goes again on any failure. Returns 0 or errno.
-int fillThroughHiddenFile(int input, off_t size, const fs::path& to, mode_t mode, Fill fill)
+int fillThroughHiddenFile(int input, off_t size, const fs::path& to, mode_t mode, const Fill& fill)
 {
     struct stat existing;
     if (::lstat(to.c_str(), &existing) == 0)
@@ -171,16 +219,34 @@ int fillThroughHiddenFile(int input, off_t size, const fs::path& to, mode_t mode
 
 } // namespace
 
-Result<void> FileManager::copyItem(const URL& source, const URL& destination) const
+namespace {
+
+Result<void> copyRegularFile(const URL& source, const URL& destination, const CopyCancellation* cancellation)
 {
     const fs::path from = source.path();
     FileDescriptor input;
     struct stat status;
     if (auto opened = openRegularFile(from, input, status); !opened)
         return opened;
-    if (int failure = fillThroughHiddenFile(input.get(), status.st_size, destination.path(), 0600, detail::copyContents))
+    RunningCopy running(cancellation);
+    auto fill = [&running](int in, int out, off_t size) {
+        return detail::copyContents(in, out, size, [&running] { return running.stopped(); });
+    };
+    if (int failure = fillThroughHiddenFile(input.get(), status.st_size, destination.path(), 0600, fill))
         return fileError(FileOperation::copy, failure, from);
     return Result<void>::success();
+}
+
+} // namespace
+
+Result<void> FileManager::copyItem(const URL& source, const URL& destination) const
+{
+    return copyRegularFile(source, destination, nullptr);
+}
+
+Result<void> FileManager::copyItem(const URL& source, const URL& destination, const CopyCancellation& cancellation) const
+{
+    return copyRegularFile(source, destination, &cancellation);
 }
 
 Result<void> FileManager::placeItem(const URL& source, const URL& destination) const
@@ -195,10 +261,14 @@ Result<void> FileManager::placeItem(const URL& source, const URL& destination) c
     // name for the same file, which appears whole at once and never over another. Only across file
     // systems are the bytes copied.
     int failure = fillThroughHiddenFile(input.get(), status.st_size, to, 0666, cloneOnly);
+    // A symbolic link given as the source is followed: a relative one would point nowhere from the
+    // destination's folder.
     if (failure != 0 && failure != EEXIST)
-        failure = ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-    if (failure != 0 && failure != EEXIST)
-        failure = fillThroughHiddenFile(input.get(), status.st_size, to, 0666, detail::copyContents);
+        failure = ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    if (failure != 0 && failure != EEXIST) {
+        auto copyAll = [](int in, int out, off_t size) { return detail::copyContents(in, out, size); };
+        failure = fillThroughHiddenFile(input.get(), status.st_size, to, 0666, copyAll);
+    }
     if (failure != 0)
         return fileError(FileOperation::copy, failure, from);
     return Result<void>::success();

@@ -4,11 +4,23 @@
 #include "kit/foundation/Result.h"
 #include "kit/foundation/URL.h"
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kit {
+
+// Lets its owner end a copy under way: the copy stops before its next chunk and removes what it wrote.
+// Safe from any thread.
+class CopyCancellation {
+public:
+    void cancel() { cancelled_ = true; }
+    bool isCancelled() const { return cancelled_; }
+
+private:
+    std::atomic<bool> cancelled_{false};
+};
 
 // File operations on file URLs. Failures come back as errors of the domain "NSCocoaErrorDomain" with the
 // platform's codes (260 no such file to read, 516 the destination exists, 640 out of space, ...).
@@ -32,11 +44,14 @@ public:
     bool isRegularFile(const std::string& path) const;
     // Copies a regular file, in the kernel (a clone where the file system offers one); the copy is the
     // user's alone (0600) whatever the source's mode. Fails, changing nothing, when the destination already
-    // exists; a copy that fails part way (a full disk) leaves no partial file behind. Anything but a
-    // regular file is refused before it is opened.
+    // exists; a copy that fails part way (a full disk, a source that shrank meanwhile, a cancellation)
+    // leaves no partial file behind. Only the source's size when the copy began is copied. Anything but a
+    // regular file is refused before it is opened. A quit (the copies' stage of kit's stop registry)
+    // ends every copy under way the same way and waits for them.
     Result<void> copyItem(const URL& source, const URL& destination) const;
+    Result<void> copyItem(const URL& source, const URL& destination, const CopyCancellation& cancellation) const;
     // Gives a regular file a further name without copying its bytes where both are on one file system: a
-    // clone, else a hard link to the same file. Elsewhere it is copied in the kernel, with the mode of a
+    // clone, else a hard link to the same file (a link's target, when the source is a link). Elsewhere it is copied in the kernel, with the mode of a
     // new file. Never replaces; the destination appears whole or not at all.
     Result<void> placeItem(const URL& source, const URL& destination) const;
     // Removes from the folder the hidden files (".<name>.copy-XXXXXX") that copies and placements of

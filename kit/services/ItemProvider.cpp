@@ -310,6 +310,20 @@ void ItemProvider::loadFileRepresentation(std::string typeIdentifier,
     });
 }
 
+void ItemProvider::loadInPlaceFileRepresentation(std::string typeIdentifier,
+                                                 std::function<void(Result<URL>)> completion) const
+{
+    GlobalQueue::async([representation = representationForLoad(typeIdentifier), typeIdentifier,
+                        completion = std::move(completion)] {
+        if (!representation)
+            completion(representation.error());
+        else if (const auto* file = std::get_if<URL>(&representation.value().source))
+            completion(*file);
+        else
+            completion(cannotLoadRepresentationError(typeIdentifier));
+    });
+}
+
 void ItemProvider::loadItem(std::string typeIdentifier, std::function<void(Result<ProvidedItem>)> completion) const
 {
     GlobalQueue::async([representation = representationForLoad(typeIdentifier), completion = std::move(completion)] {

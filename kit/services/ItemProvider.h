@@ -68,6 +68,9 @@ public:
     // A file holding the representation: a copy in a private temporary folder that exists only while the
     // completion runs (copy it elsewhere to keep it) and is removed when the completion returns.
     void loadFileRepresentation(std::string typeIdentifier, std::function<void(Result<URL>)> completion) const;
+    // The file itself where the representation is a file (nothing is copied: read it, copy it once); else
+    // fails as a load of a type the provider does not hold, and the bytes are to be loaded as data.
+    void loadInPlaceFileRepresentation(std::string typeIdentifier, std::function<void(Result<URL>)> completion) const;
     // The representation as registered: the object, the file's URL for a file, else the data.
     void loadItem(std::string typeIdentifier, std::function<void(Result<ProvidedItem>)> completion) const;
 

@@ -1,6 +1,8 @@
 #include "src/media/AddVideoViewController.h"
 
+#include "kit/foundation/FileManager.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/AlertController.h"
 #include "kit/ui/DeviceProfile.h"
 #include "kit/ui/NavigationController.h"
 #include "src/export/FinalVideoViewController.h"
@@ -18,6 +20,7 @@ namespace {
 constexpr double panelRaise = 20;
 constexpr double panelAspect = 0.675;
 constexpr double handOffDelay = 0.5;
+constexpr double presentationRetryDelay = 0.1;
 
 double panelWidthFactor()
 {
@@ -77,14 +80,43 @@ void AddVideoViewController::addUploadView()
         if (auto self = weakSelf.lock())
             self->handleUploadResult(result);
     };
+    panel.onRefusal = [weakSelf](const std::string& reason) {
+        if (auto self = weakSelf.lock())
+            self->showRefusal(reason);
+    };
 }
 
 void AddVideoViewController::updateAddLabel() { setTitle("Add your media"); }
 
 void AddVideoViewController::settingsButtonTapped() { presentSettings(*this); }
 
+// Presentations are made from the root of the stack.
+kit::ViewController& AddVideoViewController::presentationRoot()
+{
+    if (auto* navigation = navigationController())
+        return *navigation;
+    return *this;
+}
+
+bool AddVideoViewController::isOnTop()
+{
+    const auto* navigation = navigationController();
+    if (navigation && navigation->topViewController() != this)
+        return false;
+    // One on its way out covers nothing.
+    const auto& presented = presentationRoot().presentedViewController();
+    return !presented || presented->isBeingDismissed();
+}
+
+// A pick that comes while the golfer is elsewhere (a screen pushed or presented over this one) is not
+// used: it must not land on what they are doing now.
 void AddVideoViewController::handleUploadResult(const UploadContainerView::Result& result)
 {
+    if (!isOnTop()) {
+        if (const kit::URL* copy = result.video())
+            (void)kit::FileManager::defaultManager().removeItem(*copy);
+        return;
+    }
     if (const kit::URL* copy = result.video()) {
         videoURL = *copy;
         auto self = std::static_pointer_cast<AddVideoViewController>(sharedController());
@@ -94,10 +126,31 @@ void AddVideoViewController::handleUploadResult(const UploadContainerView::Resul
     }
 }
 
+// Told only to a golfer who is still here: elsewhere the console line is all. A picker still on its way
+// out is waited for, as nothing can be presented before it has gone.
+void AddVideoViewController::showRefusal(const std::string& reason)
+{
+    if (!isOnTop())
+        return;
+    kit::ViewController& root = presentationRoot();
+    if (root.presentedViewController()) {
+        auto weakSelf = std::weak_ptr(std::static_pointer_cast<AddVideoViewController>(sharedController()));
+        kit::MainQueue::asyncAfter(presentationRetryDelay, [weakSelf, reason] {
+            if (auto self = weakSelf.lock())
+                self->showRefusal(reason);
+        });
+        return;
+    }
+    auto alert = kit::AlertController::make("This File Cannot Be Used", reason, kit::AlertController::Style::alert);
+    alert->addAction(kit::AlertAction::make("OK", kit::AlertAction::Style::cancel));
+    root.present(alert, true);
+}
+
+// Also when it comes due: in the half second another pick may have opened a screen, or the golfer another.
 void AddVideoViewController::showTimestampEditor()
 {
     auto* navigation = navigationController();
-    if (!navigation)
+    if (!navigation || !isOnTop())
         return;
     auto next = std::make_shared<AddTimestampsViewController>();
     next->videoURL = videoURL;

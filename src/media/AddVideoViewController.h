@@ -28,6 +28,8 @@ public:
     virtual void handleUploadResult(const UploadContainerView::Result& result);
     virtual void showTimestampEditor();
     virtual void showFinalForImage(const kit::Image& picture);
+    // An alert with the reason a pick was not used, while this screen is on top.
+    void showRefusal(const std::string& reason);
 
     // The panel's title for a round of `holes` holes, clamped to 3 to 9.
     static std::string uploadTitle(int holes);
@@ -39,6 +41,9 @@ public:
     std::shared_ptr<UploadContainerView> uploadView;
 
 private:
+    // Whether the golfer sees this screen: the top of its stack with nothing presented over it.
+    bool isOnTop();
+    kit::ViewController& presentationRoot();
     void setUpNavigation();
     void addUploadView();
 };

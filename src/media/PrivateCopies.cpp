@@ -34,23 +34,28 @@ std::string asciiLowercased(std::string text)
     return text;
 }
 
-bool isPlayable(const kit::URLAsset& asset)
+constexpr std::string_view pickErrorDomain = "TarvelPickErrorDomain";
+
+// Why the asset is no movie to mark; none when it plays.
+std::optional<std::string> unplayableReason(const kit::URLAsset& asset)
 {
-    if (!asset.isReadable() || asset.tracksWithMediaType(kit::MediaType::video).empty())
-        return false;
-    return asset.duration().isNumeric() && asset.duration() > kit::MediaTime::zero();
+    if (const auto& error = asset.loadError())
+        return error->localizedDescription;
+    if (asset.tracksWithMediaType(kit::MediaType::video).empty())
+        return "The file holds no pictures";
+    if (!asset.duration().isNumeric() || asset.duration() <= kit::MediaTime::zero())
+        return "The movie has no length";
+    return std::nullopt;
 }
 
 // Keeps `copy` only when it plays; removing a copy that nobody was given loses nothing.
-std::optional<kit::URL> keptWhenPlayable(const kit::URL& copy)
+kit::Result<kit::URL> keptWhenPlayable(const kit::URL& copy)
 {
-    auto asset = kit::URLAsset::make(copy);
-    if (isPlayable(*asset))
+    auto reason = unplayableReason(*kit::URLAsset::make(copy));
+    if (!reason)
         return copy;
-    if (const auto& error = asset->loadError())
-        kit::console::print("The movie was not used: " + error->localizedDescription);
     (void)kit::FileManager::defaultManager().removeItem(copy);
-    return std::nullopt;
+    return pickRefusal("The movie was not used: " + *reason);
 }
 
 } // namespace
@@ -70,45 +75,81 @@ kit::URL temporaryCopyURL(std::string_view extension)
     return kit::FileManager::defaultManager().temporaryDirectory().appendingPathComponent(name);
 }
 
-bool isPlayableMovie(const kit::URL& file)
+kit::Error pickRefusal(std::string reason)
 {
-    return isPlayable(*kit::URLAsset::make(file));
+    kit::console::print(reason);
+    return kit::Error{std::string(pickErrorDomain), 0, std::move(reason)};
 }
 
-bool refusesNonRegularFile(const kit::URL& file)
+bool isPlayableMovie(const kit::URL& file)
+{
+    return !unplayableReason(*kit::URLAsset::make(file));
+}
+
+std::optional<kit::Error> nonRegularFileRefusal(const kit::URL& file)
 {
     auto& files = kit::FileManager::defaultManager();
     if (!files.fileExists(file.path()) || files.isRegularFile(file.path()))
-        return false; // a missing file fails as the copy's own error
-    kit::console::print("The file “" + file.path() + "” was not copied because it is not a regular file.");
-    return true;
+        return std::nullopt; // a missing file fails as the copy's own error
+    return pickRefusal("The file “" + file.path() + "” was not copied because it is not a regular file.");
 }
 
-std::optional<kit::URL> copyMovie(const kit::URL& source, std::string_view extension)
+kit::Result<kit::URL> copyMovie(const kit::URL& source, std::string_view extension,
+                                const kit::CopyCancellation& cancellation)
 {
-    if (refusesNonRegularFile(source))
-        return std::nullopt;
+    if (auto refused = nonRegularFileRefusal(source))
+        return *refused;
     kit::URL copy = temporaryCopyURL(extension);
-    if (!kit::FileManager::defaultManager().copyItem(source, copy))
-        return std::nullopt;
+    if (auto copied = kit::FileManager::defaultManager().copyItem(source, copy, cancellation); !copied) {
+        if (cancellation.isCancelled())
+            return copied.error(); // nobody is waiting for it, and nobody is told
+        return pickRefusal("The movie was not copied: " + copied.error().localizedDescription);
+    }
     return keptWhenPlayable(copy);
 }
 
-std::optional<kit::URL> writeMovie(const kit::Data& data, std::string_view extension)
+kit::Result<kit::URL> writeMovie(const kit::Data& data, std::string_view extension)
 {
     kit::URL copy = temporaryCopyURL(extension);
-    if (!kit::FileManager::defaultManager().write(data, copy))
-        return std::nullopt;
+    if (auto written = kit::FileManager::defaultManager().write(data, copy); !written)
+        return pickRefusal("The movie was not copied: " + written.error().localizedDescription);
     return keptWhenPlayable(copy);
 }
 
-void copyMovieInBackground(const kit::URL& source, std::string extension,
-                           std::function<void(std::optional<kit::URL> copy)> completion)
+MovieCopy::MovieCopy(kit::URL source, std::string extension, Completion completion)
+    : source_(std::move(source)), extension_(std::move(extension)), completion_(std::move(completion))
 {
-    kit::GlobalQueue::async([source, extension = std::move(extension), completion = std::move(completion)] {
-        auto copy = copyMovie(source, extension);
-        kit::MainQueue::async([completion, copy = std::move(copy)] { completion(copy); });
-    });
+}
+
+std::shared_ptr<MovieCopy> MovieCopy::start(kit::URL source, std::string extension, Completion completion)
+{
+    std::shared_ptr<MovieCopy> copy(new MovieCopy(std::move(source), std::move(extension), std::move(completion)));
+    kit::GlobalQueue::async([copy] { copy->run(); });
+    return copy;
+}
+
+void MovieCopy::cancel()
+{
+    cancellation_.cancel();
+    completion_ = {};
+}
+
+void MovieCopy::run()
+{
+    auto copy = copyMovie(source_, extension_, cancellation_);
+    kit::MainQueue::async([self = shared_from_this(), copy = std::move(copy)] { self->finish(copy); });
+}
+
+// A copy that was whole before the cancellation came is nobody's either.
+void MovieCopy::finish(kit::Result<kit::URL> copy)
+{
+    if (cancellation_.isCancelled()) {
+        if (copy)
+            (void)kit::FileManager::defaultManager().removeItem(copy.value());
+        return;
+    }
+    if (auto completion = std::move(completion_))
+        completion(std::move(copy));
 }
 
 } // namespace tarvel

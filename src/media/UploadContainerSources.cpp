@@ -74,9 +74,11 @@ bool conformsToMovie(const kit::ItemProvider& provider)
     });
 }
 
-std::optional<Result> videoResult(std::optional<kit::URL> copy)
+kit::Result<Result> videoResult(kit::Result<kit::URL> copy)
 {
-    return copy ? std::optional(Result::video(std::move(*copy))) : std::nullopt;
+    if (!copy)
+        return copy.error();
+    return Result::video(std::move(copy).value());
 }
 
 } // namespace
@@ -87,11 +89,59 @@ void UploadContainerView::deliver(const Result& result)
         onResult(result);
 }
 
-void UploadContainerView::deliverVideo(const std::weak_ptr<UploadContainerView>& weakPanel, std::optional<kit::URL> copy)
+void UploadContainerView::refuse(const kit::Error& refusal)
 {
-    auto panel = weakPanel.lock();
-    if (panel && copy)
-        panel->deliver(Result::video(std::move(*copy)));
+    if (onRefusal)
+        onRefusal(refusal.localizedDescription);
+}
+
+void UploadContainerView::deliverOrRefuse(const kit::Result<Result>& result)
+{
+    if (result)
+        deliver(result.value());
+    else
+        refuse(result.error());
+}
+
+unsigned UploadContainerView::beginPick()
+{
+    if (runningCopy_)
+        runningCopy_->cancel();
+    runningCopy_.reset();
+    showCopyActivity(nullptr);
+    return ++latestPick_;
+}
+
+void UploadContainerView::takeMovie(unsigned pick, const kit::URL& file, std::string extension,
+                                    const std::shared_ptr<kit::Button>& box, std::function<void()> ended)
+{
+    if (pick != latestPick_)
+        return;
+    runningCopy_ = MovieCopy::start(file, std::move(extension), [weakPanel = weakSelf(), ended](auto copy) {
+        if (ended)
+            ended();
+        if (auto panel = weakPanel.lock())
+            panel->copyEnded(std::move(copy));
+    });
+    showCopyActivity(box);
+}
+
+void UploadContainerView::copyEnded(kit::Result<kit::URL> copy)
+{
+    runningCopy_.reset();
+    showCopyActivity(nullptr);
+    deliverOrRefuse(videoResult(std::move(copy)));
+}
+
+// A dimmed box: the copy of what came from it is under way.
+void UploadContainerView::showCopyActivity(const std::shared_ptr<kit::Button>& box)
+{
+    constexpr double copyingAlpha = 0.4;
+    if (copyingBox_)
+        copyingBox_->setAlpha(1);
+    copyingBox_ = box;
+    if (copyingBox_)
+        copyingBox_->setAlpha(copyingAlpha);
 }
 
 std::weak_ptr<UploadContainerView> UploadContainerView::weakSelf()
@@ -100,19 +150,36 @@ std::weak_ptr<UploadContainerView> UploadContainerView::weakSelf()
 }
 
 // The completion of a background load: while the panel exists, `make` turns what was loaded into a result
-// there, and the main queue delivers it. The panel is held from then until the main queue lets it go, so
-// that it is delivered to, and released, on the main thread only.
+// there (a failed load is refused as `unused` and its reason), and the main queue delivers it while `pick`
+// is the latest. The panel is held from then until the main queue lets it go, so that it is delivered to,
+// and released, on the main thread only.
 template <class Make>
-auto UploadContainerView::whileExists(Make make)
+auto UploadContainerView::whileExists(unsigned pick, std::string_view unused, Make make)
 {
-    return [weakPanel = weakSelf(), make](auto loaded) {
+    return [weakPanel = weakSelf(), pick, unused, make](auto loaded) {
         auto panel = weakPanel.lock();
         if (!panel)
             return;
-        std::optional<Result> result = loaded ? make(*panel, loaded.value()) : std::nullopt;
-        kit::MainQueue::async([panel = std::move(panel), result = std::move(result)] {
-            if (result)
-                panel->deliver(*result);
+        kit::Result<Result> result = loaded ? make(loaded.value())
+                                            : pickRefusal(std::string(unused) + loaded.error().localizedDescription);
+        kit::MainQueue::async([panel = std::move(panel), pick, result = std::move(result)] {
+            if (pick == panel->latestPick_)
+                panel->deliverOrRefuse(result);
+        });
+    };
+}
+
+// The completion of a background load that only names what to use: `take` runs on the main queue with
+// it, while the panel exists.
+template <class Take>
+auto UploadContainerView::onMainWhileExists(unsigned pick, Take take)
+{
+    return [weakPanel = weakSelf(), pick, take](auto loaded) {
+        if (!loaded || weakPanel.expired())
+            return;
+        kit::MainQueue::async([weakPanel, pick, take, value = loaded.value()] {
+            if (auto panel = weakPanel.lock(); panel && pick == panel->latestPick_)
+                take(*panel, value);
         });
     };
 }
@@ -123,11 +190,24 @@ void UploadContainerView::presentPicker(const std::shared_ptr<kit::ViewControlle
         shown->present(picker, true);
 }
 
-void UploadContainerView::loadImage(const kit::ItemProvider& provider)
+void UploadContainerView::loadImage(unsigned pick, const kit::ItemProvider& provider)
 {
-    provider.loadObject<kit::Image>(whileExists([](UploadContainerView&, const kit::Image& image) {
-        return std::optional(Result::image(image));
+    provider.loadObject<kit::Image>(whileExists(pick, "The picture was not used: ", [](const kit::Image& image) {
+        return kit::Result<Result>(Result::image(image));
     }));
+}
+
+// A movie the provider holds as a file is copied once, from where it is; one held as bytes is written once.
+void UploadContainerView::loadMovieFile(unsigned pick, const kit::ItemProvider& provider, const std::string& typeIdentifier,
+                                        const std::shared_ptr<kit::Button>& box, bool asDrop)
+{
+    provider.loadInPlaceFileRepresentation(
+        typeIdentifier, onMainWhileExists(pick, [pick, box, asDrop](UploadContainerView& panel, const kit::URL& file) {
+            if (asDrop)
+                panel.copyDroppedVideo(file);
+            else
+                panel.takeMovie(pick, file, std::string(libraryCopyExtension), box);
+        }));
 }
 
 // Photo library
@@ -149,17 +229,15 @@ void UploadContainerView::pickerDidFinishPicking(kit::PhotoPickerViewController&
     picker.dismiss(true);
     if (results.empty())
         return;
+    const unsigned pick = beginPick();
     const kit::ItemProvider& provider = *results.front().itemProvider;
     if (imagesCount() && provider.canLoadObject<kit::Image>()) {
-        loadImage(provider);
+        loadImage(pick, provider);
         return;
     }
     if (!provider.hasItemConformingToTypeIdentifier(kit::ContentType::movie().identifier()))
         return;
-    provider.loadFileRepresentation(kit::ContentType::movie().identifier(),
-                                    whileExists([](UploadContainerView&, const kit::URL& file) {
-                                        return videoResult(copyMovie(file, libraryCopyExtension));
-                                    }));
+    loadMovieFile(pick, provider, kit::ContentType::movie().identifier(), fromPhotosButton, false);
 }
 
 // Files
@@ -179,8 +257,11 @@ void UploadContainerView::documentPickerDidPickDocumentsAt(kit::DocumentPickerVi
     if (urls.empty())
         return;
     const kit::URL& file = urls.front();
-    if (refusesNonRegularFile(file))
+    const unsigned pick = beginPick();
+    if (auto refused = nonRegularFileRefusal(file)) {
+        refuse(*refused);
         return;
+    }
     bool accessGranted = kit::startAccessingSecurityScopedResource(file);
     if (imagesCount()) {
         if (auto image = kit::Image::fromFile(file.path())) {
@@ -190,10 +271,9 @@ void UploadContainerView::documentPickerDidPickDocumentsAt(kit::DocumentPickerVi
             return;
         }
     }
-    copyMovieInBackground(file, pickedFileExtension(file), [weakPanel = weakSelf(), file, accessGranted](auto copy) {
+    takeMovie(pick, file, pickedFileExtension(file), fromFilesButton, [file, accessGranted] {
         if (accessGranted)
             kit::stopAccessingSecurityScopedResource(file);
-        deliverVideo(weakPanel, std::move(copy));
     });
 }
 
@@ -216,14 +296,14 @@ void UploadContainerView::imagePickerControllerDidFinishPickingMediaWithInfo(kit
                                                                              const kit::ImagePickerMediaInfo& info)
 {
     picker.dismiss(true);
+    const unsigned pick = beginPick();
     if (imagesCount() && info.originalImage) {
         deliver(Result::image(*info.originalImage));
         return;
     }
     if (!info.mediaURL)
         return;
-    copyMovieInBackground(*info.mediaURL, std::string(libraryCopyExtension),
-                          [weakPanel = weakSelf()](auto copy) { deliverVideo(weakPanel, std::move(copy)); });
+    takeMovie(pick, *info.mediaURL, std::string(libraryCopyExtension), fromCameraButton);
 }
 
 void UploadContainerView::imagePickerControllerDidCancel(kit::ImagePickerController& picker) { picker.dismiss(true); }
@@ -233,6 +313,7 @@ void UploadContainerView::imagePickerControllerDidCancel(kit::ImagePickerControl
 void UploadContainerView::openClipboard()
 {
     auto& pasteboard = kit::Pasteboard::general();
+    const unsigned pick = beginPick();
     if (imagesCount() && pasteboard.hasImages()) {
         if (auto image = pasteboard.image()) {
             deliver(Result::image(*image));
@@ -241,32 +322,31 @@ void UploadContainerView::openClipboard()
     }
     for (const auto& provider : pasteboard.itemProviders()) {
         if (imagesCount() && provider->canLoadObject<kit::Image>()) {
-            loadImage(*provider);
+            loadImage(pick, *provider);
             return;
         }
         if (!provider->hasItemConformingToTypeIdentifier(kit::ContentType::movie().identifier()))
             continue;
-        loadClipboardMovie(*provider);
+        loadClipboardMovie(pick, *provider);
         return;
     }
 }
 
 // A copied movie file is copied file to file, never read into memory; only movie data that is itself on
 // the clipboard is written out.
-void UploadContainerView::loadClipboardMovie(const kit::ItemProvider& provider)
+void UploadContainerView::loadClipboardMovie(unsigned pick, const kit::ItemProvider& provider)
 {
     if (provider.hasItemConformingToTypeIdentifier(kit::ContentType::fileURL().identifier())) {
         provider.loadItem(kit::ContentType::fileURL().identifier(),
-                          whileExists([](UploadContainerView&, const kit::ProvidedItem& item) -> std::optional<Result> {
+                          onMainWhileExists(pick, [pick](UploadContainerView& panel, const kit::ProvidedItem& item) {
                               const kit::URL* url = std::get_if<kit::URL>(&item);
-                              if (!url || !url->isFileURL())
-                                  return std::nullopt;
-                              return videoResult(copyMovie(*url, libraryCopyExtension));
+                              if (url && url->isFileURL())
+                                  panel.takeMovie(pick, *url, std::string(libraryCopyExtension), panel.fromClipboardButton);
                           }));
         return;
     }
     provider.loadDataRepresentation(kit::ContentType::movie().identifier(),
-                                    whileExists([](UploadContainerView&, const kit::Data& data) {
+                                    whileExists(pick, "The movie was not used: ", [](const kit::Data& data) {
                                         return videoResult(writeMovie(data, libraryCopyExtension));
                                     }));
 }
@@ -309,49 +389,48 @@ void UploadContainerView::dropInteractionPerformDrop(kit::DropInteraction&, cons
         }
         return nullptr;
     };
+    const unsigned pick = beginPick();
     if (imagesCount()) {
         if (auto* provider = firstItem([](const kit::ItemProvider& p) { return p.canLoadObject<kit::Image>(); })) {
-            loadImage(*provider);
+            loadImage(pick, *provider);
             return;
         }
     }
     if (kind == Kind::photo)
         return;
     if (auto* provider = firstItem(conformsToMovie)) {
-        loadDroppedMovie(*provider);
+        loadDroppedMovie(pick, *provider);
         return;
     }
     if (auto* provider = firstItem([](const kit::ItemProvider& p) {
             return p.hasItemConformingToTypeIdentifier(kit::ContentType::fileURL().identifier());
         }))
-        loadDroppedFileURL(*provider);
+        loadDroppedFileURL(pick, *provider);
 }
 
-void UploadContainerView::loadDroppedMovie(const kit::ItemProvider& provider)
+void UploadContainerView::loadDroppedMovie(unsigned pick, const kit::ItemProvider& provider)
 {
     auto type = std::find_if(movieTypes().begin(), movieTypes().end(), [&](const kit::ContentType& candidate) {
         return provider.hasItemConformingToTypeIdentifier(candidate.identifier());
     });
-    provider.loadFileRepresentation(type->identifier(), whileExists([](UploadContainerView& panel, const kit::URL& file) {
-                                        return panel.copyDroppedVideo(file);
-                                    }));
+    loadMovieFile(pick, provider, type->identifier(), fromFilesButton, true);
 }
 
-void UploadContainerView::loadDroppedFileURL(const kit::ItemProvider& provider)
+void UploadContainerView::loadDroppedFileURL(unsigned pick, const kit::ItemProvider& provider)
 {
     provider.loadItem(kit::ContentType::fileURL().identifier(),
-                      whileExists([](UploadContainerView& panel, const kit::ProvidedItem& item) {
-                          const kit::URL* url = std::get_if<kit::URL>(&item);
-                          return url ? panel.copyDroppedVideo(*url) : std::nullopt;
+                      onMainWhileExists(pick, [](UploadContainerView& panel, const kit::ProvidedItem& item) {
+                          if (const kit::URL* url = std::get_if<kit::URL>(&item))
+                              panel.copyDroppedVideo(*url);
                       }));
 }
 
-std::optional<UploadContainerView::Result> UploadContainerView::copyDroppedVideo(const kit::URL& droppedFile)
+void UploadContainerView::copyDroppedVideo(const kit::URL& droppedFile)
 {
     // Only a file of this machine is copied: the path of a web address must not name a local file.
     if (!droppedFile.isFileURL())
-        return std::nullopt;
-    return videoResult(copyMovie(droppedFile, temporaryExtension(droppedFile)));
+        return;
+    takeMovie(latestPick_, droppedFile, temporaryExtension(droppedFile), fromFilesButton);
 }
 
 } // namespace tarvel

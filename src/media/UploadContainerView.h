@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/foundation/Result.h"
 #include "kit/foundation/Timer.h"
 #include "kit/foundation/URL.h"
 #include "kit/graphics/Image.h"
@@ -17,14 +18,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 namespace tarvel {
 
+class MovieCopy;
+
 // The media panel: a rounded, dash-outlined box with a row of source boxes (camera, photos, files,
 // clipboard) that also takes drops, and hands each picked picture, or a private copy of each picked video,
-// to its owner through `onResult`, always on the main thread. Its files: UploadContainerView.cpp (the
+// to its owner through `onResult`, or why a pick was not used through `onRefusal`, always on the main
+// thread. Its files: UploadContainerView.cpp (the
 // look, the row and the clipboard watch) and UploadContainerSources.cpp (what each source does).
 class UploadContainerView : public kit::View,
                             public kit::PhotoPickerViewControllerDelegate,
@@ -79,8 +84,11 @@ public:
     void dropInteractionSessionDidExit(kit::DropInteraction& interaction, const kit::DropSession& session) override;
     void dropInteractionSessionDidEnd(kit::DropInteraction& interaction, const kit::DropSession& session) override;
     void dropInteractionPerformDrop(kit::DropInteraction& interaction, const kit::DropSession& session) override;
-    // Runs off the main thread, inside a drop's load: the result to deliver, when the copy was made.
-    std::optional<Result> copyDroppedVideo(const kit::URL& droppedFile);
+    // Main thread: a dropped file's copy, made in the background and delivered when it is whole.
+    void copyDroppedVideo(const kit::URL& droppedFile);
+
+    // The source box whose movie is being copied, shown dimmed until the copy ends; none when no copy runs.
+    const std::shared_ptr<kit::Button>& copyingBox() const { return copyingBox_; }
 
     // The clipboard watch (mode `check` only).
     void startClipboardPolling();
@@ -97,6 +105,9 @@ public:
     const ClipboardMode clipboardMode;
 
     std::function<void(const Result&)> onResult;
+    // Why the latest pick was not used (the file cannot be read, holds no movie, could not be copied), on
+    // the main thread, in the words the console gets.
+    std::function<void(const std::string& reason)> onRefusal;
 
     std::shared_ptr<kit::StackView> stack;
     std::shared_ptr<kit::Button> fromCameraButton, fromPhotosButton, fromFilesButton, fromClipboardButton;
@@ -112,6 +123,11 @@ public:
 
 private:
     bool clipboardAppearPending = false;
+    // Only the latest pick is delivered: each use of a source takes a new number and stops the copy of
+    // the one before.
+    unsigned latestPick_ = 0;
+    std::shared_ptr<MovieCopy> runningCopy_;
+    std::shared_ptr<kit::Button> copyingBox_;
 
     // UploadContainerView.cpp
     void build();
@@ -128,16 +144,27 @@ private:
     // UploadContainerSources.cpp
     bool imagesCount() const { return kind != Kind::video; }
     void deliver(const Result& result);
-    // On the main queue, when a background copy is done: delivered while the panel exists.
-    static void deliverVideo(const std::weak_ptr<UploadContainerView>& weakPanel, std::optional<kit::URL> copy);
+    void refuse(const kit::Error& refusal);
+    void deliverOrRefuse(const kit::Result<Result>& result);
+    unsigned beginPick();
+    // The one way a movie file becomes a result: copied once, in the background, delivered through a
+    // weak reference while `pick` is still the latest.
+    void takeMovie(unsigned pick, const kit::URL& file, std::string extension,
+                   const std::shared_ptr<kit::Button>& box, std::function<void()> ended = {});
+    void copyEnded(kit::Result<kit::URL> copy);
+    void showCopyActivity(const std::shared_ptr<kit::Button>& box);
     std::weak_ptr<UploadContainerView> weakSelf();
     template <class Make>
-    auto whileExists(Make make);
+    auto whileExists(unsigned pick, std::string_view unused, Make make);
+    template <class Take>
+    auto onMainWhileExists(unsigned pick, Take take);
     void presentPicker(const std::shared_ptr<kit::ViewController>& picker);
-    void loadImage(const kit::ItemProvider& provider);
-    void loadDroppedMovie(const kit::ItemProvider& provider);
-    void loadDroppedFileURL(const kit::ItemProvider& provider);
-    void loadClipboardMovie(const kit::ItemProvider& provider);
+    void loadImage(unsigned pick, const kit::ItemProvider& provider);
+    void loadMovieFile(unsigned pick, const kit::ItemProvider& provider, const std::string& typeIdentifier,
+                       const std::shared_ptr<kit::Button>& box, bool asDrop);
+    void loadDroppedMovie(unsigned pick, const kit::ItemProvider& provider);
+    void loadDroppedFileURL(unsigned pick, const kit::ItemProvider& provider);
+    void loadClipboardMovie(unsigned pick, const kit::ItemProvider& provider);
 };
 
 } // namespace tarvel

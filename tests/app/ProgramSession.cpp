@@ -201,7 +201,7 @@ bool ProgramWindowTest::menuIsOpen()
 }
 
 // A click that comes before the window takes input is lost, so the click is repeated until the menu shows.
-void ProgramWindowTest::choose(int index, const QStringList& keys)
+void ProgramWindowTest::openMenu(int index)
 {
     for (int attempt = 0; attempt < 5 && !menuIsOpen(); ++attempt) {
         display.xdotool({"mousemove", "--window", window, QString::number(18 + 40 * index), "10", "click", "1"});
@@ -209,6 +209,11 @@ void ProgramWindowTest::choose(int index, const QStringList& keys)
     }
     ASSERT_TRUE(menuIsOpen()) << "the menu did not open";
     QThread::msleep(1000); // a key pressed before the menu takes the keyboard is lost
+}
+
+void ProgramWindowTest::choose(int index, const QStringList& keys)
+{
+    ASSERT_NO_FATAL_FAILURE(openMenu(index));
     display.xdotool(QStringList{"key", "--delay", "150"} + keys);
     ASSERT_TRUE(waitFor([&] { return !menuIsOpen(); }, 20000)) << "the menu did not close";
 }

@@ -100,7 +100,9 @@ protected:
 
     void startTarvel();
     bool menuIsOpen();
-    // Opens the `index`th menu of the bar ("File", then "View") and goes to an entry with the keys given.
+    // Opens the `index`th menu of the bar ("File", then "View"), ready for the keyboard.
+    void openMenu(int index);
+    // Opens the menu and goes to an entry with the keys given.
     void choose(int index, const QStringList& keys);
     // The height of the menu bar above the screens, from a picture of the whole window.
     int menuBarHeight();

@@ -12,10 +12,13 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <vector>
 
@@ -44,29 +47,47 @@ std::shared_ptr<T> topScreen(kit::Harness& harness)
     return navigation ? std::dynamic_pointer_cast<T>(navigation->viewControllers().back()) : nullptr;
 }
 
-// The same road in the harness, on the desktop's profile: "Continue", the files button and the movie,
-// "Use Auto Mode" on the marking screen's card, the export button, "Low - 540p" and "Export video".
-Road exportRoad(const std::string& movie)
-{
+// The road walked in the harness, on the desktop's profile, from the editor as the program starts.
+struct RoadInHarness {
+    kit::Harness harness{kit::DeviceProfile::desktop(1)};
+    tarvel::testing::LaunchedEditor app{harness};
     Road road;
-    kit::Harness harness(kit::DeviceProfile::desktop(1));
-    tarvel::testing::LaunchedEditor app(harness);
-    road.pictures["editor"] = harnessPicture(harness);
-    auto next = [&](const std::string& name, kit::View* view) {
+
+    bool next(const std::string& name, kit::View* view)
+    {
         if (!view)
             return false;
         road.steps.push_back({name, harness.centerOf(*view)});
         harness.tap(*view);
         return true;
-    };
-    if (!next("continue", harness.findViewWithText("Continue").get()))
+    }
+
+    // "Continue", then the files button: the file dialog is open.
+    bool toTheFileDialog()
+    {
+        road.pictures["editor"] = harnessPicture(harness);
+        if (!next("continue", harness.findViewWithText("Continue").get()))
+            return false;
+        harness.advance(1);
+        road.pictures["media"] = harnessPicture(harness);
+        auto panel = harness.findView<tarvel::UploadContainerView>();
+        if (!panel || !next("files", panel->fromFilesButton.get()))
+            return false;
+        harness.advance(1);
+        return true;
+    }
+};
+
+// The road to a running export: to the file dialog and the movie, "Use Auto Mode" on the marking
+// screen's card, the export button, "Low - 540p" and "Export video".
+Road exportRoad(const std::string& movie)
+{
+    RoadInHarness walk;
+    kit::Harness& harness = walk.harness;
+    Road& road = walk.road;
+    auto next = [&](const std::string& name, kit::View* view) { return walk.next(name, view); };
+    if (!walk.toTheFileDialog())
         return road;
-    harness.advance(1);
-    road.pictures["media"] = harnessPicture(harness);
-    auto panel = harness.findView<tarvel::UploadContainerView>();
-    if (!panel || !next("files", panel->fromFilesButton.get()))
-        return road;
-    harness.advance(1);
     if (!harness.answerDocumentPicker(movie))
         return road;
     // The picked movie is copied in the background before the marking screen comes.
@@ -126,7 +147,44 @@ protected:
         display.xdotool({"key", "Return"});
         ASSERT_TRUE(waitFor([&] { return !menuIsOpen(); }, 20000)) << "the file dialog did not close";
     }
+
+    // Everything in the temporary folder: the runs' folders and what is in them.
+    QStringList temporaryItems() const
+    {
+        QStringList found;
+        QDirIterator items(temporaryFolder(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                           QDirIterator::Subdirectories);
+        while (items.hasNext())
+            found << items.next();
+        return found;
+    }
+
+    qint64 bytesInTemporaryFiles() const
+    {
+        qint64 bytes = 0;
+        QDirIterator files(temporaryFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            files.next();
+            bytes += files.fileInfo().size();
+        }
+        return bytes;
+    }
 };
+
+// A real movie followed by `gigabytes` of written bytes: it still plays, and its copy cannot be a clone,
+// a link or a skipped hole (on this file system it is written byte by byte, seconds per gigabyte).
+std::string paddedMovie(const QString& folder, int gigabytes)
+{
+    std::string movie = (folder + "/round.mp4").toStdString();
+    EXPECT_EQ(kit::testing::commandOutput("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=s=320x180:r=30:d=3"
+                                             " -c:v libx264 -movflags +faststart '" + movie + "' 2>&1"),
+              "");
+    std::ofstream padding(movie, std::ios::binary | std::ios::app);
+    const std::string block(1 << 20, 'x');
+    for (int megabyte = 0; megabyte < gigabytes * 1024; ++megabyte)
+        padding << block;
+    return movie;
+}
 
 // A ten-hour movie exported at Low runs for minutes: File > Quit while its card shows must cancel it,
 // wait for its threads, leave no partial movie and end the program normally.
@@ -167,6 +225,42 @@ TEST_F(TarvelQuitDuringExportTest, QuitDuringAnExportCancelsItRemovesItsPartialM
     EXPECT_EQ(tarvel.exitCode(), 0) << errorsSaid();
     EXPECT_EQ(errorsSaid(), "");
     EXPECT_TRUE(partialMovies().isEmpty()) << partialMovies().join(", ").toStdString();
+}
+
+// A movie of gigabytes picked, and File > Quit while its copy is under way: the copy stops between chunks
+// and its file goes, the program ends within a second, and the run leaves no folder behind.
+TEST_F(TarvelQuitDuringExportTest, QuitDuringAMovieCopyStopsItAndLeavesNothingBehind)
+{
+    RoadInHarness walk;
+    ASSERT_TRUE(walk.toTheFileDialog());
+    const std::string movie = paddedMovie(home.path(), 3);
+    const qint64 movieBytes = QFileInfo(QString::fromStdString(movie)).size();
+
+    ASSERT_NO_FATAL_FAILURE(startTarvel());
+    const int top = menuBarHeight();
+    ASSERT_TRUE(comesToShow("editor", walk.road.pictures));
+    click(walk.road.steps[0].click, top);
+    ASSERT_TRUE(comesToShow("media", walk.road.pictures));
+    QThread::msleep(1500);
+    click(walk.road.steps[1].click, top);
+    ASSERT_NO_FATAL_FAILURE(chooseInFileDialog(movie));
+    ASSERT_TRUE(waitFor([&] { return bytesInTemporaryFiles() > 0; }, 20000))
+        << "the copy did not start: " << temporaryItems().join(", ").toStdString() << errorsSaid();
+
+    ASSERT_NO_FATAL_FAILURE(openMenu(0));
+    display.xdotool({"key", "--delay", "150", "Down", "Down", "Down"});
+    ASSERT_LT(bytesInTemporaryFiles(), movieBytes) << "the copy ended before the quit: make the movie bigger";
+    QElapsedTimer sinceQuit;
+    sinceQuit.start();
+    display.xdotool({"key", "Return"});
+    const bool ended = tarvel.waitForFinished(20000);
+    const qint64 tookMs = sinceQuit.elapsed();
+    ASSERT_TRUE(ended) << "Quit did not end the program";
+    EXPECT_LT(tookMs, 1000) << "the program waited for the copy";
+    EXPECT_EQ(tarvel.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tarvel.exitCode(), 0) << errorsSaid();
+    EXPECT_EQ(errorsSaid(), "");
+    EXPECT_TRUE(temporaryItems().isEmpty()) << temporaryItems().join(", ").toStdString();
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 #include "VirtualTimeFixture.h"
 
 #include "kit/foundation/Console.h"
+#include "kit/foundation/FileCopy.h"
 #include "kit/foundation/FileManager.h"
 #include "kit/foundation/GlobalQueue.h"
+#include "kit/foundation/TemporaryDirectory.h"
 #include "kit/foundation/UUID.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +148,53 @@ TEST_F(FileManagerTest, ALaunchRemovesWhatEndedRunsLeftAndKeepsWhatRunningOnesUs
     EXPECT_EQ(testing::readFile(shared / "run-other1" / "theirs.mov"), "another instance's copy");
 }
 
+// Where the cache folder's parent is writable by others, the way to an ended run's folder can be swapped
+// for a link between the sweep's check and its removal: what was checked goes, the link's target stays.
+TEST_F(FileManagerTest, ASweepRemovesWhatItCheckedNotWhatItsPathNamesLater)
+{
+    const fs::path cache = folder.path() / "cache";
+    testing::ScopedEnvironment environment("XDG_CACHE_HOME", cache.string());
+    const fs::path shared = detail::sharedTemporaryFolder();
+    fs::create_directories(shared / "run-ended1");
+    fs::permissions(cache / "tarvel", fs::perms::owner_all);
+    fs::permissions(shared, fs::perms::owner_all);
+    writeFile(shared / "run-ended1" / "old.mov", "an ended run's copy");
+    const fs::path target = folder.path() / "target";
+    fs::create_directories(target / "tmp" / "run-ended1");
+    writeFile(target / "tmp" / "run-ended1" / "precious.txt", "the user's");
+    const fs::path moved = folder.path() / "moved";
+
+    detail::removeEndedRunsTemporaryItems(shared, [&] {
+        if (!fs::exists(moved)) {
+            fs::rename(cache / "tarvel", moved);
+            fs::create_directory_symlink(target, cache / "tarvel");
+        }
+    });
+
+    EXPECT_EQ(readFile(target / "tmp" / "run-ended1" / "precious.txt"), "the user's");
+    EXPECT_FALSE(fs::exists(moved / "tmp" / "run-ended1")) << "the folder that was checked is removed";
+}
+
+// A run that could not use the shared folder works in a locked folder of the system's temporary folder;
+// one left by a run that ended goes at the next sweep, and a running one's stays.
+TEST_F(FileManagerTest, FallbackFoldersOfEndedRunsAreSweptAndRunningOnesKept)
+{
+    const fs::path base = fs::temp_directory_path();
+    std::string endedPattern = (base / "tarvel-run-XXXXXX").string(), runningPattern = endedPattern;
+    const fs::path ended = ::mkdtemp(endedPattern.data()), running = ::mkdtemp(runningPattern.data());
+    writeFile(ended / "old.mov", "an ended run's copy");
+    writeFile(running / "theirs.mov", "a running instance's copy");
+    const int lock = ::open(running.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    detail::removeEndedRunsTemporaryItems(folder.path() / "none");
+    ::close(lock);
+
+    EXPECT_FALSE(fs::exists(ended));
+    EXPECT_EQ(readFile(running / "theirs.mov"), "a running instance's copy");
+    fs::remove_all(running);
+}
+
 TEST_F(FileManagerTest, CopiesAreTheUsersAloneWhateverTheSourcesMode)
 {
     for (mode_t mode : {mode_t(04777), mode_t(0666), mode_t(0400)}) {
@@ -268,6 +317,47 @@ TEST_F(FileManagerTest, CopyCutShortLeavesNoPartialFile)
     EXPECT_FALSE(copy.ok());
     EXPECT_FALSE(write.ok());
     EXPECT_EQ(names(), std::vector<std::string>{"big.mov"});
+}
+
+// A source cut short after its size was read: the copy fails instead of ending early or padding with
+// zeros, whether the kernel copies (a destination beside it) or reads and writes (another file system).
+TEST_F(FileManagerTest, ACopyOfASourceThatShrankFails)
+{
+    const fs::path source = folder.path() / "source.mov";
+    writeFile(source, std::string(3 << 20, 'x'));
+    for (const fs::path& destination : {folder.path() / "copy.mov", fs::path("/dev/shm") / ("tarvel-" + UUID().uuidString())}) {
+        const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+        const int to = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(from, 0);
+        ASSERT_GE(to, 0) << destination;
+        // As if the source had held another megabyte when the copy began.
+        EXPECT_EQ(detail::copyContents(from, to, off_t(4 << 20)), ENODATA) << destination;
+        EXPECT_EQ(detail::copyContents(from, ::dup(to), off_t(3 << 20), [] { return true; }), ECANCELED);
+        ::close(from);
+        ::close(to);
+        fs::remove(destination);
+    }
+}
+
+TEST_F(FileManagerTest, ACancelledCopyLeavesNothing)
+{
+    writeFile(folder.path() / "big.mov", std::string(1 << 20, 'x'));
+    CopyCancellation cancellation;
+    cancellation.cancel();
+    EXPECT_FALSE(files.copyItem(url("big.mov"), url("copy.mov"), cancellation).ok());
+    EXPECT_EQ(names(), std::vector<std::string>{"big.mov"});
+}
+
+// A drop may name its file through a relative link; the placed name must reach the file itself.
+TEST_F(FileManagerTest, APlacementThroughARelativeLinkNamesTheFile)
+{
+    fs::create_directory(folder.path() / "movies");
+    fs::create_directory(folder.path() / "Loads");
+    writeFile(folder.path() / "movies" / "round.mov", "the movie");
+    fs::create_symlink("round.mov", folder.path() / "movies" / "link.mov");
+    ASSERT_TRUE(files.placeItem(url("movies/link.mov"), url("Loads/round.mov")).ok());
+    EXPECT_FALSE(fs::is_symlink(folder.path() / "Loads" / "round.mov"));
+    EXPECT_EQ(readFile(folder.path() / "Loads" / "round.mov"), "the movie");
 }
 
 TEST_F(FileManagerTest, DirectoriesAreCreatedListedAndRemoved)

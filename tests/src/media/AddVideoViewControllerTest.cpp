@@ -1,6 +1,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/services/Pasteboard.h"
 #include "kit/testing/media/MediaFixtures.h"
+#include "kit/ui/AlertController.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "src/export/FinalVideoViewController.h"
@@ -11,6 +12,9 @@
 #include "tests/src/media/MediaTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 using namespace kit;
 using kit::testing::Fixture;
@@ -144,6 +148,100 @@ TEST(AddVideoViewControllerTest, APickedPhotoOpensTheResultScreenAtOnceWithoutTi
     EXPECT_EQ(result->screenshotsBlack, media.screen->screenshotsBlack);
     EXPECT_EQ(result->selectedHoles, 4);
     EXPECT_TRUE(result->timestamps.empty());
+}
+
+// A pick that comes while the golfer is elsewhere opens nothing over where they are: neither when a screen
+// was pushed or presented over the media screen before the copy came, nor when one came in the half
+// second before the marking screen (a photo picked then opens its result screen, and keeps it).
+TEST(AddVideoViewControllerTest, AResultReachesTheScreenOnlyWhileTheMediaScreenIsOnTop)
+{
+    struct Case {
+        const char* what;
+        bool beforeTheCopyComes;
+        std::function<void(MediaScreen&)> cover;
+    };
+    auto pushAScreen = [](MediaScreen& media) {
+        media.navigation->pushViewController(std::make_shared<ViewController>(), false);
+    };
+    auto presentSettings = [](MediaScreen& media) { media.screen->settingsButtonTapped(); };
+    auto pickAPhoto = [](MediaScreen& media) { media.harness.tap(*media.panel().fromClipboardButton); };
+    for (const Case& c : {Case{"a pushed screen", true, pushAScreen}, Case{"the settings", true, presentSettings},
+                          Case{"a pushed screen", false, pushAScreen}, Case{"the settings", false, presentSettings},
+                          Case{"a picked photo's result screen", false, pickAPhoto}}) {
+        SCOPED_TRACE(std::string(c.what) + (c.beforeTheCopyComes ? " before the copy came" : " in the half second"));
+        Harness harness;
+        tarvel::testing::removeTemporaryCopies();
+        MediaScreen media(harness);
+        harness.pasteboard().setImage(kit::testing::filledImage({6, 4}, Color::red()));
+        harness.advance(0.8 + 0.5); // the clipboard box is shown
+        int delivered = 0;
+        media.panel().onResult = [&, toScreen = media.panel().onResult](const UploadContainerView::Result& result) {
+            ++delivered;
+            toScreen(result);
+        };
+        ASSERT_TRUE(harness.dropOnto(media.panel(), Harness::fileItems({MediaFixtures::path(Fixture::landscape)})));
+        if (c.beforeTheCopyComes)
+            c.cover(media);
+        ASSERT_TRUE(harness.runUntil([&] { return delivered == 1; }));
+        if (c.beforeTheCopyComes) {
+            EXPECT_FALSE(media.screen->videoURL);
+            EXPECT_TRUE(tarvel::testing::temporaryCopies().empty()) << "a copy nobody was given is removed";
+        } else {
+            ASSERT_TRUE(media.screen->videoURL);
+            c.cover(media);
+        }
+        auto* over = media.top();
+        harness.advance(1);
+        EXPECT_EQ(media.top(), over);
+        for (const auto& screen : media.navigation->viewControllers())
+            EXPECT_FALSE(dynamic_cast<AddTimestampsViewController*>(screen.get()));
+        if (media.navigation->presentedViewController())
+            media.navigation->dismiss(false);
+        harness.advance(1);
+    }
+}
+
+// A pick that cannot be used says why on the media screen, in the console's words, and leaves the screen
+// as it was once the golfer has read it.
+TEST(AddVideoViewControllerTest, APickThatCannotBeUsedShowsWhyInAnAlert)
+{
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases{
+        {"a damaged movie", "round.mov", kit::testing::readBytes(MediaFixtures::path(Fixture::truncated))},
+        {"a recording with sound only", "round.m4a", kit::testing::readBytes(MediaFixtures::path(Fixture::soundOnly))},
+        {"a type nothing here reads", "round.xyz", std::string(4096, '\x42')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness harness;
+        MediaScreen media(harness);
+        const std::string file = harness.home() + "/" + c.name;
+        kit::testing::writeBytes(file, c.bytes);
+        harness.tap(*media.panel().fromFilesButton);
+        harness.advance(1);
+        ASSERT_TRUE(harness.answerDocumentPicker(file));
+        ASSERT_TRUE(harness.runUntil([&] { return !media.panel().copyingBox(); }));
+        harness.advance(1); // the picker has gone
+        ASSERT_TRUE(harness.presentedAlert());
+        AlertController& alert = *harness.presentedAlert();
+        EXPECT_EQ(alert.alertTitle(), "This File Cannot Be Used");
+        ASSERT_TRUE(alert.message());
+        EXPECT_TRUE(alert.message()->starts_with("The movie was not used: ")) << *alert.message();
+        EXPECT_TRUE(harness.consoleContains(*alert.message()));
+        ASSERT_EQ(alert.actions().size(), 1u);
+        EXPECT_EQ(alert.actions().front()->title(), "OK");
+        harness.advance(1);
+        ASSERT_TRUE(harness.chooseAlertAction("OK"));
+        harness.advance(1);
+        EXPECT_FALSE(harness.presentedAlert());
+        EXPECT_EQ(harness.topViewController(), media.navigation.get());
+        EXPECT_EQ(media.top(), media.screen.get());
+        EXPECT_FALSE(media.screen->videoURL);
+    }
 }
 
 TEST(AddVideoViewControllerTest, GoingBackLeavesThePanelReadyForAnotherPick)

@@ -58,6 +58,7 @@ struct PanelOnScreen {
             results.push_back(result);
             onMainThread = onMainThread && kit::RunLoop::main().isMainThread();
         };
+        panel->onRefusal = [this](const std::string& reason) { refusals.push_back(reason); };
         screen->view()->addSubview(panel);
         harness.runPending();
     }
@@ -81,6 +82,7 @@ struct PanelOnScreen {
     std::shared_ptr<kit::ViewController> screen;
     std::shared_ptr<Panel> panel;
     std::vector<Panel::Result> results;
+    std::vector<std::string> refusals;
     bool onMainThread = true;
 };
 

@@ -70,7 +70,7 @@ TEST(PrivateCopiesTest, OnlyAWholeCopyThatPlaysIsKept)
     std::string movie = MediaFixtures::path(Fixture::landscape);
     auto copied = tarvel::copyMovie(URL::fileURLWithPath(movie), ".mov");
     ASSERT_TRUE(copied);
-    EXPECT_EQ(kit::testing::readBytes(copied->path()), kit::testing::readBytes(movie));
+    EXPECT_EQ(kit::testing::readBytes(copied.value().path()), kit::testing::readBytes(movie));
     auto written = tarvel::writeMovie(dataFromString(kit::testing::readBytes(movie)), ".mov");
     ASSERT_TRUE(written);
     EXPECT_EQ(temporaryCopies().size(), 2u);

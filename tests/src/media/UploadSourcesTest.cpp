@@ -133,6 +133,16 @@ protected:
         EXPECT_FALSE(shown.awaitResult()) << what;
         EXPECT_TRUE(temporaryCopies().empty()) << what;
     }
+    // Nothing, and once the pick's work has ended the owner is told why, in the console's words.
+    void expectRefused(PanelOnScreen& shown, const std::string& what)
+    {
+        expectNothing(shown, what);
+        ASSERT_TRUE(harness.runUntil([&] { return !shown.refusals.empty(); })) << what;
+        tarvel::testing::settleLoads(harness);
+        ASSERT_EQ(shown.refusals.size(), 1u) << what;
+        EXPECT_TRUE(harness.consoleContains(shown.refusals.front())) << what << ": " << shown.refusals.front();
+        EXPECT_TRUE(shown.results.empty()) << what;
+    }
 };
 
 TEST_F(UploadSourcesTest, PickersAreConfiguredByKind)
@@ -225,6 +235,34 @@ TEST_F(UploadSourcesTest, FilesDeliverAPictureAtOnceAndCopyAMovieInTheBackground
     EXPECT_TRUE(shown.results.front().image()->pixel(0, 0) == (Rgba{0, 1, 0, 1}));
 }
 
+// A big movie whose copy takes a while, then at once a small one: only the small one comes, the big copy
+// is stopped and its file goes, and the box shows a copy under way until it ends.
+TEST_F(UploadSourcesTest, ASecondPickStopsTheCopyBeforeItAndOnlyTheLatestIsDelivered)
+{
+    tarvel::testing::removeTemporaryCopies();
+    const std::string big = place("big.mov", movie);
+    {
+        std::ofstream padding(big, std::ios::binary | std::ios::app);
+        const std::string block(1 << 20, 'x');
+        for (int i = 0; i < 512; ++i)
+            padding << block;
+    }
+    PanelOnScreen shown(harness, Kind::both, Mode::off);
+    openPicker(*shown.panel->fromFilesButton);
+    ASSERT_TRUE(harness.answerDocumentPicker(big));
+    EXPECT_EQ(shown.panel->copyingBox(), shown.panel->fromFilesButton);
+    EXPECT_LT(shown.panel->fromFilesButton->alpha(), 1.0);
+    harness.advance(1);
+    openPicker(*shown.panel->fromFilesButton);
+    ASSERT_TRUE(harness.answerDocumentPicker(place("small.mov", movie)));
+    ASSERT_TRUE(shown.awaitResult());
+    harness.advance(1);
+    expectCopyOf(shown, movie);
+    EXPECT_EQ(shown.panel->copyingBox(), nullptr);
+    EXPECT_EQ(shown.panel->fromFilesButton->alpha(), 1.0);
+    fs::remove(big);
+}
+
 TEST_F(UploadSourcesTest, DropsAreCopiedUnderALowerCaseExtensionOrMov)
 {
     struct Case {
@@ -285,7 +323,7 @@ TEST_F(UploadSourcesTest, WhatTheKindRefusesIsNotTakenAtAll)
     }
 }
 
-TEST_F(UploadSourcesTest, BadFilesDeliverNothingAndLeaveNoCopy)
+TEST_F(UploadSourcesTest, BadFilesDeliverNothingLeaveNoCopyAndSayWhy)
 {
     fs::create_directories(folder / "Round Folder");
     std::string headerOnly = write("header.mov", std::string("\0\0\0\x14" "ftypqt  \0\0\0\0qt  ", 20));
@@ -305,14 +343,14 @@ TEST_F(UploadSourcesTest, BadFilesDeliverNothingAndLeaveNoCopy)
     for (const auto& c : cases) {
         PanelOnScreen dropped(harness, Kind::both, Mode::off);
         harness.dropOnto(*dropped.panel, Harness::fileItems({c.path}));
-        expectNothing(dropped, std::string("dropped: ") + c.what);
+        expectRefused(dropped, std::string("dropped: ") + c.what);
 
         if (fs::is_directory(c.path))
             continue;
         PanelOnScreen picked(harness, Kind::both, Mode::off);
         openPicker(*picked.panel->fromFilesButton);
         ASSERT_TRUE(harness.answerDocumentPicker(c.path));
-        expectNothing(picked, std::string("picked: ") + c.what);
+        expectRefused(picked, std::string("picked: ") + c.what);
         harness.advance(1);
     }
 }
