@@ -3,6 +3,7 @@
 #include "kit/foundation/Console.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/PropertyListSerialization.h"
+#include "kit/foundation/RealNumber.h"
 #include "kit/foundation/StopRegistry.h"
 #include "kit/foundation/StoreFile.h"
 #include "kit/foundation/XdgDirectories.h"
@@ -24,17 +25,6 @@ std::optional<std::int64_t> wholeInteger(std::string_view text)
         text.remove_prefix(1);
     std::int64_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-std::optional<double> wholeReal(std::string_view text)
-{
-    if (text.starts_with('+'))
-        text.remove_prefix(1);
-    double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
@@ -67,7 +57,7 @@ std::optional<double> numberOf(const PropertyList& value)
     if (auto* boolean = value.asBoolean())
         return *boolean ? 1.0 : 0.0;
     if (auto* string = value.asString())
-        return wholeReal(*string);
+        return realNumber(*string, Exponent::refused);
     return std::nullopt;
 }
 
@@ -346,7 +336,7 @@ std::int64_t UserDefaults::integerForKey(const std::string& key) const
     if (auto* integer = value->asInteger())
         return *integer;
     if (auto* string = value->asString())
-        return wholeInteger(*string).value_or(truncated(wholeReal(*string).value_or(0)));
+        return wholeInteger(*string).value_or(truncated(realNumber(*string, Exponent::refused).value_or(0)));
     return truncated(numberOf(*value).value_or(0));
 }
 
