@@ -1,10 +1,8 @@
 #include "kit/foundation/PropertyListXmlReader.h"
 
 #include "kit/foundation/Base64.h"
+#include "kit/foundation/RealNumber.h"
 #include "kit/foundation/WholeNumber.h"
-
-#include <charconv>
-#include <limits>
 
 namespace kit {
 namespace {
@@ -14,24 +12,6 @@ std::string quoted(std::string_view text)
 {
     constexpr size_t shown = 64;
     return "\"" + std::string(text.substr(0, shown)) + (text.size() > shown ? "…\"" : "\"");
-}
-
-std::optional<double> parseReal(std::string_view text)
-{
-    text = XmlScanner::trimmed(text);
-    if (text == "nan" || text == "NaN")
-        return std::numeric_limits<double>::quiet_NaN();
-    if (text == "+infinity" || text == "infinity" || text == "inf" || text == "+inf")
-        return std::numeric_limits<double>::infinity();
-    if (text == "-infinity" || text == "-inf")
-        return -std::numeric_limits<double>::infinity();
-    if (text.starts_with('+'))
-        text.remove_prefix(1);
-    double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
 }
 
 } // namespace
@@ -176,7 +156,7 @@ std::optional<PropertyList> PropertyListXmlReader::readScalar(const Tag& open)
         return unreadableValue("bad integer " + quoted(*content));
     }
     if (name == "real") {
-        if (auto value = parseReal(*content))
+        if (auto value = realNumber(XmlScanner::trimmed(*content)))
             return PropertyList(*value);
         return unreadableValue("bad real " + quoted(*content));
     }
@@ -202,16 +182,5 @@ std::optional<PropertyList> PropertyListXmlReader::unreadableValue(std::string m
         entryUnreadable_ = std::move(message);
     return PropertyList(false);
 }
-
-
-
-
-
-
-
-
-
-
-
 
 } // namespace kit
