@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <random>
 #include <set>
@@ -335,24 +336,30 @@ Result<std::vector<URL>> FileManager::contentsOfDirectory(const URL& url) const
 
 Result<Data> FileManager::contentsOfFile(const URL& url) const
 {
+    return leadingBytesOfFile(url, std::numeric_limits<size_t>::max());
+}
+
+Result<Data> FileManager::leadingBytesOfFile(const URL& url, size_t count) const
+{
     const fs::path path = url.path();
     FileDescriptor input;
     struct stat status;
     if (auto opened = openRegularFile(path, input, status); !opened)
         return opened.error();
     Data data;
-    std::vector<std::uint8_t> buffer(1 << 16);
-    for (;;) {
-        const ssize_t count = ::read(input.get(), buffer.data(), buffer.size());
-        if (count == 0)
-            return data;
-        if (count < 0) {
+    std::vector<std::uint8_t> buffer(std::min<size_t>(count, 1 << 16));
+    while (data.size() < count) {
+        const ssize_t read = ::read(input.get(), buffer.data(), std::min(buffer.size(), count - data.size()));
+        if (read == 0)
+            break;
+        if (read < 0) {
             if (errno == EINTR)
                 continue;
             return fileError(FileOperation::read, errno, path);
         }
-        data.insert(data.end(), buffer.begin(), buffer.begin() + count);
+        data.insert(data.end(), buffer.begin(), buffer.begin() + read);
     }
+    return data;
 }
 
 Result<void> FileManager::write(const Data& data, const URL& url) const

@@ -67,6 +67,8 @@ public:
 
     // A regular file's bytes; anything else is refused before it is opened.
     Result<Data> contentsOfFile(const URL& url) const;
+    // The first `count` bytes of a regular file (all of a shorter one), read as `contentsOfFile` reads.
+    Result<Data> leadingBytesOfFile(const URL& url, size_t count) const;
     // Writes atomically: readers see the old file or the new one (see writeFileAtomically).
     Result<void> write(const Data& data, const URL& url) const;
 };

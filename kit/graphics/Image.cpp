@@ -167,8 +167,16 @@ Result<Image> Image::fromFile(const std::string& path)
     if (!info.isFile())
         return imageError(unreadable, "The image " + quoted(path) + " could not be read: it is not a regular file");
     // Read as every picked file is: an open that cannot wait, and the opened file told again, so that a
-    // pipe swapped in after the checks above cannot hold the main thread.
-    auto contents = FileManager::defaultManager().contentsOfFile(URL::fileURLWithPath(path));
+    // pipe swapped in after the checks above cannot hold the main thread. What does not start as a picture
+    // is not read further.
+    const URL url = URL::fileURLWithPath(path);
+    auto head = FileManager::defaultManager().leadingBytesOfFile(url, detail::pictureSignatureLength);
+    if (!head)
+        return imageError(unreadable, "The image " + quoted(path) + " could not be read: " + head.error().localizedDescription);
+    const Data& start = head.value();
+    if (!detail::startsLikeAPicture(QByteArray(reinterpret_cast<const char*>(start.data()), static_cast<qsizetype>(start.size()))))
+        return imageError(unreadable, "The image " + quoted(path) + " could not be read: it is in no picture format");
+    auto contents = FileManager::defaultManager().contentsOfFile(url);
     if (!contents)
         return imageError(unreadable, "The image " + quoted(path) + " could not be read: " + contents.error().localizedDescription);
     QByteArray bytes;

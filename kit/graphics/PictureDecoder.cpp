@@ -102,6 +102,16 @@ Result<DecodedPicture> decodeWithQt(const QByteArray& bytes, int64_t pixelBudget
 
 Error imageError(ImageErrorCode code, std::string description) { return Error{"kit.image", code, std::move(description)}; }
 
+bool startsLikeAPicture(const QByteArray& head)
+{
+    if (isHeif(head))
+        return true;
+    QBuffer buffer;
+    buffer.setData(head);
+    buffer.open(QIODevice::ReadOnly);
+    return !QImageReader::imageFormat(&buffer).isEmpty();
+}
+
 Result<DecodedPicture> decodePicture(const QByteArray& bytes, int64_t pixelBudget, const std::string& what)
 {
     if (isHeif(bytes))

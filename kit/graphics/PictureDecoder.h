@@ -39,6 +39,12 @@ struct DecodedPicture {
     QSize size;    // the picture's own size, upright; larger than the pixels' when decoded scaled down
 };
 
+// What of a file tells whether it holds a picture: every format kit reads says so in its first bytes.
+inline constexpr size_t pictureSignatureLength = 64 * 1024;
+// Whether the first bytes of a file are those of a picture kit reads: a movie of gigabytes picked where a
+// picture may be is then never read whole.
+bool startsLikeAPicture(const QByteArray& head);
+
 // Decodes at most `pixelBudget` pixels (0: the whole picture), scaled down to fit where the picture is
 // larger; `what` names the picture in errors ("“IMG_0001.HEIC”", "data").
 Result<DecodedPicture> decodePicture(const QByteArray& bytes, int64_t pixelBudget, const std::string& what);

@@ -117,6 +117,22 @@ TEST(Image, UnreadableInputIsAnErrorNotACrash)
     EXPECT_FALSE(Image::fromData({1, 2, 3}).ok());
 }
 
+TEST(Image, AFileThatDoesNotStartAsAPictureIsRefusedWithoutBeingReadWhole)
+{
+    QTemporaryDir dir;
+    // A movie's first bytes, then 64 GB of nothing: read whole, it would take all the memory there is.
+    const std::string movie = pathIn(dir, "round.mov");
+    QFile file(QString::fromStdString(movie));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\0\0\0\x14" "ftypqt  \0\0\0\0qt  ", 20));
+    ASSERT_TRUE(file.resize(qint64(64) << 30));
+    file.close();
+    auto result = Image::fromFile(movie);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().localizedDescription,
+              "The image \u201cround.mov\u201d could not be read: it is in no picture format");
+}
+
 TEST(Image, WritingFailuresComeBackAsErrors)
 {
     QTemporaryDir dir;
