@@ -202,19 +202,21 @@ private:
 
     int countFromDataSource();
     void ensureCells();
-    // The placeholder standing at a position, if one does; else the data source's item there.
-    const CollectionViewDropPlaceholderContext* placeholderAt(int item) const;
-    int dataSourceItem(int item) const;
     void updateContentSize();
     void showVisibleCells();
     void recycle(int item);
     void recycleAll();
     std::shared_ptr<CollectionViewCell> makeCell(int item);
-    bool beginDrag(Point pressLocation, Point location);
     // The item whose tile a touch at `point` lands on, when the touched view is that tile or inside it:
     // a view the grid holds over its tiles (a dimming overlay) keeps the touches that land on it.
     std::optional<IndexPath> itemTouchedAt(Point point, const View* touched) const;
+
+    // Drags, drops and placeholders, in CollectionViewDrop.cpp.
+    bool beginDrag(Point pressLocation, Point location);
     std::optional<IndexPath> dropDestination(const DragSession& session) const;
+    // The placeholder standing at a position, if one does; else the data source's item there.
+    const CollectionViewDropPlaceholderContext* placeholderAt(int item) const;
+    int dataSourceItem(int item) const;
     // A placeholder stands at a position of its own until it is committed or deleted.
     void insertPlaceholder(const std::shared_ptr<CollectionViewDropPlaceholderContext>& context);
     void removePlaceholder(const CollectionViewDropPlaceholderContext& context);

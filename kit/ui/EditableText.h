@@ -12,7 +12,8 @@ class Window;
 
 // What a text field and a text view share when they edit: the text and its selection, beginning and ending
 // editing as first responder (also when the view leaves its window), and replacing text once the delegate
-// allows it. The view that holds it answers for its delegate and takes its base class's responder steps.
+// allows it. The view that holds it (through `EditableTextInput`) answers for its delegate and takes its
+// base class's responder steps.
 class EditableText {
 public:
     class Client {

@@ -3,6 +3,7 @@
 #include "kit/graphics/QtConversions.h"
 #include "kit/graphics/RoundedRectPath.h"
 #include "kit/graphics/TextLayout.h"
+#include "kit/ui/EditableTextDrawing.h"
 #include "kit/ui/TextEditing.h"
 #include "kit/ui/Window.h"
 
@@ -15,8 +16,6 @@ namespace kit {
 
 namespace {
 
-constexpr double caretWidth = 2;
-constexpr double selectionAlpha = 0.35;
 constexpr double roundedInset = 7;
 constexpr double roundedRectHeightPadding = 14;
 
@@ -24,18 +23,18 @@ Color fieldBackground() { return Color::dynamic({1, 1, 1, 1}, {0.11, 0.11, 0.118
 
 } // namespace
 
-TextField::TextField() = default;
+TextField::TextField() : EditableTextInput(*this, *this, EditableText::CaretWhenEnded::movesToEnd) {}
 
 void TextField::setPlaceholder(std::string placeholder)
 {
     placeholder_ = std::move(placeholder);
-    editor_.layoutChanged();
+    editor().layoutChanged();
 }
 
 void TextField::setFont(Font font)
 {
     font_ = font;
-    editor_.layoutChanged();
+    editor().layoutChanged();
 }
 
 void TextField::setTextColor(Color color)
@@ -53,19 +52,19 @@ void TextField::setTextAlignment(TextAlignment alignment)
 void TextField::setBorderStyle(BorderStyle style)
 {
     borderStyle_ = style;
-    editor_.layoutChanged();
+    editor().layoutChanged();
 }
 
 bool TextField::canBecomeFirstResponder() const { return window() != nullptr && isEnabled(); }
 
-bool TextField::becomeFirstResponder() { return editor_.becomeFirstResponder(); }
+bool TextField::becomeFirstResponder() { return editor().becomeFirstResponder(); }
 
-bool TextField::resignFirstResponder() { return editor_.resignFirstResponder(); }
+bool TextField::resignFirstResponder() { return editor().resignFirstResponder(); }
 
 void TextField::willMoveToWindow(Window* newWindow)
 {
     Control::willMoveToWindow(newWindow);
-    editor_.willMoveToWindow(newWindow);
+    editor().willMoveToWindow(newWindow);
 }
 
 bool TextField::shouldBeginEditing()
@@ -117,7 +116,7 @@ bool TextField::beginTracking(const Touch& touch, const Event* event)
 {
     bool tracks = Control::beginTracking(touch, event);
     if (isFirstResponder())
-        editor_.pointerPressed(offsetAt(touch.locationIn(this)), touch.tapCount());
+        editor().pointerPressed(offsetAt(touch.locationIn(this)), touch.tapCount());
     return tracks;
 }
 
@@ -125,7 +124,7 @@ bool TextField::continueTracking(const Touch& touch, const Event* event)
 {
     bool tracks = Control::continueTracking(touch, event);
     if (isFirstResponder())
-        editor_.pointerDragged(offsetAt(touch.locationIn(this)));
+        editor().pointerDragged(offsetAt(touch.locationIn(this)));
     return tracks;
 }
 
@@ -201,7 +200,7 @@ void TextField::draw(QPainter& painter, const RenderContext&) const
     double caretX = detail::caretOffset(line, font_, selection.end());
     if (editing && line.width > rect.width()) {
         lineX = rect.x();
-        shift = std::max(0.0, caretX - rect.width() + caretWidth);
+        shift = std::max(0.0, caretX - rect.width() + detail::caretWidth);
     }
     double lineHeight = font_.lineHeight();
     double top = rect.midY() - lineHeight / 2;
@@ -209,8 +208,7 @@ void TextField::draw(QPainter& painter, const RenderContext&) const
     painter.setClipRect(detail::toQt(b), Qt::IntersectClip);
     if (editing && selection.length > 0) {
         double from = detail::caretOffset(line, font_, selection.location);
-        QRectF highlight(lineX - shift + from, top, caretX - from, lineHeight);
-        painter.fillRect(highlight, detail::toQt(tintColor().withAlphaComponent(selectionAlpha).resolved(style)));
+        detail::drawSelectionHighlight(painter, *this, {lineX - shift + from, top, caretX - from, lineHeight});
     }
     if (!content.empty()) {
         LineBreakMode mode = editing ? LineBreakMode::byClipping : LineBreakMode::byTruncatingTail;
@@ -219,10 +217,8 @@ void TextField::draw(QPainter& painter, const RenderContext&) const
                             : rect;
         detail::drawText(painter, content, lineRect, {font_, textColor_, alignment_, 1, mode}, style);
     }
-    if (editing && selection.length == 0) {
-        QRectF caret(lineX - shift + caretX - caretWidth / 2, top - 1, caretWidth, lineHeight + 2);
-        painter.fillRect(caret, detail::toQt(tintColor().resolved(style)));
-    }
+    if (editing && selection.length == 0)
+        detail::drawCaret(painter, *this, lineX - shift + caretX, top, lineHeight);
     painter.restore();
 }
 

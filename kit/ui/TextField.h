@@ -4,8 +4,7 @@
 #include "kit/graphics/Font.h"
 #include "kit/graphics/Text.h"
 #include "kit/ui/Control.h"
-#include "kit/ui/EditableText.h"
-#include "kit/ui/TextInput.h"
+#include "kit/ui/EditableTextInput.h"
 
 #include <memory>
 #include <string>
@@ -28,15 +27,12 @@ public:
 
 // One line of editable text. A tap makes it first responder; typing replaces the selection after the
 // delegate allows it and sends editing changed; the caret and the selection are drawn in the tint colour.
-class TextField : public Control, public TextInput, private EditableText::Client {
+class TextField : public Control, private EditableText::Client, public EditableTextInput {
 public:
     enum class BorderStyle { none, line, bezel, roundedRect };
 
     TextField();
 
-    const std::string& text() const { return editor_.text(); }
-    // Sets the text without asking the delegate; the caret goes to the end.
-    void setText(std::string text) { editor_.setText(std::move(text)); }
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string placeholder);
     const Font& font() const { return font_; }
@@ -54,24 +50,13 @@ public:
     template <class T>
     void setDelegate(T* delegate) { delegate_ = detail::weakDelegate<TextFieldDelegate>(delegate); }
 
-    bool isEditing() const { return editor_.isEditing(); }
-    TextRange selectedRange() const { return editor_.selectedRange(); }
-    void setSelectedRange(TextRange range) { editor_.setSelectedRange(range); }
-
     // Responder.
     bool canBecomeFirstResponder() const override;
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 
     // TextInput.
-    void insertText(const std::string& text) override { editor_.insertText(text); }
-    void deleteText(TextMovement movement) override { editor_.deleteText(movement); }
     void insertReturn() override;
-    void selectAll() override { editor_.selectAll(); }
-    bool hasText() const override { return !text().empty(); }
-    bool resignWithoutAsking() override { return editor_.resignWithoutAsking(); }
-    std::string selectedText() const override { return editor_.selectedText(); }
-    void moveCaret(TextMovement movement, TextSelectionChange change) override { editor_.moveCaret(movement, change); }
 
     Size intrinsicContentSize() const override;
     Size sizeThatFits(Size size) const override;
@@ -101,7 +86,6 @@ private:
     Rect textRect() const;
     std::size_t offsetAt(Point point) const;
 
-    EditableText editor_{*this, *this, *this, EditableText::CaretWhenEnded::movesToEnd};
     std::string placeholder_;
     Font font_ = Font::systemFont(17);
     Color textColor_ = Color::label();

@@ -2,6 +2,7 @@
 
 #include "kit/graphics/QtConversions.h"
 #include "kit/graphics/TextLayout.h"
+#include "kit/ui/EditableTextDrawing.h"
 #include "kit/ui/TextEditing.h"
 #include "kit/ui/Touch.h"
 #include "kit/ui/Window.h"
@@ -14,9 +15,6 @@
 namespace kit {
 
 namespace {
-
-constexpr double caretWidth = 2;
-constexpr double selectionAlpha = 0.35;
 
 // The line the caret at `offset` sits on: the last line starting at or before it.
 size_t lineOf(const std::vector<detail::EditLine>& lines, std::size_t offset)
@@ -41,7 +39,7 @@ QRectF reachableArea(const QPainter& painter)
 
 } // namespace
 
-TextView::TextView()
+TextView::TextView() : EditableTextInput(*this, *this, EditableText::CaretWhenEnded::staysPut)
 {
     setBackgroundColor(Color::systemBackground());
     setClipsToBounds(true);
@@ -50,7 +48,7 @@ TextView::TextView()
 void TextView::setFont(Font font)
 {
     font_ = font;
-    editor_.layoutChanged();
+    editor().layoutChanged();
 }
 
 void TextView::setTextColor(Color color)
@@ -81,7 +79,7 @@ void TextView::setScrollEnabled(bool enabled)
 void TextView::setTextContainerInset(EdgeInsets insets)
 {
     containerInset_ = insets;
-    editor_.layoutChanged();
+    editor().layoutChanged();
 }
 
 void TextView::setContentInset(EdgeInsets insets)
@@ -125,14 +123,14 @@ void TextView::layoutSubviews()
 
 bool TextView::canBecomeFirstResponder() const { return window() != nullptr && editable_; }
 
-bool TextView::becomeFirstResponder() { return editor_.becomeFirstResponder(); }
+bool TextView::becomeFirstResponder() { return editor().becomeFirstResponder(); }
 
-bool TextView::resignFirstResponder() { return editor_.resignFirstResponder(); }
+bool TextView::resignFirstResponder() { return editor().resignFirstResponder(); }
 
 void TextView::willMoveToWindow(Window* newWindow)
 {
     View::willMoveToWindow(newWindow);
-    editor_.willMoveToWindow(newWindow);
+    editor().willMoveToWindow(newWindow);
 }
 
 bool TextView::shouldBeginEditing()
@@ -175,13 +173,13 @@ void TextView::touchesBegan(const TouchSet& touches, const Event*)
 {
     touchBegan_ = true;
     if (isFirstResponder() && !touches.empty())
-        editor_.pointerPressed(offsetAt(touches.front()->locationIn(this)), touches.front()->tapCount());
+        editor().pointerPressed(offsetAt(touches.front()->locationIn(this)), touches.front()->tapCount());
 }
 
 void TextView::touchesMoved(const TouchSet& touches, const Event* event)
 {
     if (touchBegan_ && isFirstResponder() && !touches.empty()) {
-        editor_.pointerDragged(offsetAt(touches.front()->locationIn(this)));
+        editor().pointerDragged(offsetAt(touches.front()->locationIn(this)));
         return;
     }
     View::touchesMoved(touches, event);
@@ -237,8 +235,7 @@ void TextView::draw(QPainter& painter, const RenderContext&) const
                 double lineX = detail::alignedLineX(rect, lines[i].width, alignment_);
                 double a = detail::caretOffset(lines[i], font_, from - lines[i].start);
                 double z = detail::caretOffset(lines[i], font_, to - lines[i].start);
-                painter.fillRect(QRectF(lineX + a, rect.y(), z - a, lineHeight),
-                                 detail::toQt(tintColor().withAlphaComponent(selectionAlpha).resolved(style)));
+                detail::drawSelectionHighlight(painter, *this, {lineX + a, rect.y(), z - a, lineHeight});
             }
         }
         if (!lines[i].text.empty())
@@ -250,8 +247,7 @@ void TextView::draw(QPainter& painter, const RenderContext&) const
         Rect rect{x, top + lineHeight * static_cast<double>(index), width, lineHeight};
         double caretX = detail::alignedLineX(rect, line.width, alignment_) +
                         detail::caretOffset(line, font_, selection.location - line.start);
-        painter.fillRect(QRectF(caretX - caretWidth / 2, rect.y() - 1, caretWidth, lineHeight + 2),
-                         detail::toQt(tintColor().resolved(style)));
+        detail::drawCaret(painter, *this, caretX, rect.y(), lineHeight);
     }
 }
 

@@ -3,9 +3,8 @@
 #include "kit/foundation/TextRange.h"
 #include "kit/graphics/Font.h"
 #include "kit/graphics/Text.h"
-#include "kit/ui/EditableText.h"
+#include "kit/ui/EditableTextInput.h"
 #include "kit/ui/TargetAction.h"
-#include "kit/ui/TextInput.h"
 #include "kit/ui/View.h"
 
 #include <memory>
@@ -30,13 +29,10 @@ public:
 
 // Editable text of several lines, wrapped at the view's width inside its text container inset and drawn
 // from the top (below the content inset). A tap on an editable text view makes it first responder.
-class TextView : public View, public TextInput, private EditableText::Client {
+class TextView : public View, private EditableText::Client, public EditableTextInput {
 public:
     TextView();
 
-    const std::string& text() const { return editor_.text(); }
-    // Sets the text without asking the delegate; the caret goes to the end.
-    void setText(std::string text) { editor_.setText(std::move(text)); }
     const Font& font() const { return font_; }
     void setFont(Font font);
     Color textColor() const { return textColor_; }
@@ -62,22 +58,12 @@ public:
     template <class T>
     void setDelegate(T* delegate) { delegate_ = detail::weakDelegate<TextViewDelegate>(delegate); }
 
-    bool isEditing() const { return editor_.isEditing(); }
-    TextRange selectedRange() const { return editor_.selectedRange(); }
-    void setSelectedRange(TextRange range) { editor_.setSelectedRange(range); }
-
     bool canBecomeFirstResponder() const override;
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 
-    void insertText(const std::string& text) override { editor_.insertText(text); }
-    void deleteText(TextMovement movement) override { editor_.deleteText(movement); }
+    // TextInput.
     void insertReturn() override { insertText("\n"); }
-    void selectAll() override { editor_.selectAll(); }
-    bool hasText() const override { return !text().empty(); }
-    bool resignWithoutAsking() override { return editor_.resignWithoutAsking(); }
-    std::string selectedText() const override { return editor_.selectedText(); }
-    void moveCaret(TextMovement movement, TextSelectionChange change) override { editor_.moveCaret(movement, change); }
 
     // While editing, a press puts the caret (a double tap selects a word) and a drag selects.
     void touchesBegan(const TouchSet& touches, const Event* event) override;
@@ -109,7 +95,6 @@ private:
     // The text offset nearest to a point in the view.
     std::size_t offsetAt(Point point) const;
 
-    EditableText editor_{*this, *this, *this, EditableText::CaretWhenEnded::staysPut};
     Font font_ = Font::systemFont(12);
     Color textColor_ = Color::label();
     TextAlignment alignment_ = TextAlignment::natural;
