@@ -9,6 +9,11 @@ function(_tarvel_library name)
   endif()
 endfunction()
 
+# The web engine (Chromium, not built with the sanitizer) frees some of its own objects with another size
+# than it made them with. Not ours to fix, and the check cannot be narrowed to one library: under the
+# address sanitizer it is off for the tests and for the program they start.
+set(TARVEL_TEST_ASAN_OPTIONS "new_delete_type_mismatch=0")
+
 # One test executable per tested folder, registered with CTest case by case.
 function(_tarvel_test_executable name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
@@ -24,9 +29,17 @@ function(_tarvel_test_executable name)
   if(name IN_LIST TARVEL_SERIAL_TEST_EXECUTABLES)
     set(serial RUN_SERIAL TRUE)
   endif()
+  set(sanitized)
+  if(TARVEL_SANITIZE)
+    # Also when the executable is run by hand; the environment reaches the programs the tests start.
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/AddressSanitizerOptions.cpp)
+    target_compile_definitions(${name} PRIVATE TARVEL_TEST_ASAN_OPTIONS="${TARVEL_TEST_ASAN_OPTIONS}")
+    set(sanitized ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::${TARVEL_TEST_ASAN_OPTIONS}")
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES LABELS ${name} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${serial}
+    PROPERTIES LABELS ${name} ${sanitized}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${serial}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

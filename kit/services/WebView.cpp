@@ -322,10 +322,3 @@ void WebView::scrollWheel(Point location, Point delta)
 }
 
 } // namespace kit
-
-#if defined(__SANITIZE_ADDRESS__)
-// The web engine (Chromium, not built with the sanitizer) frees some of its own objects with another size
-// than it made them with. Not ours to fix, and the check cannot be narrowed to one library: it is off in
-// the programs that can show web pages.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-#endif

@@ -12,13 +12,13 @@
 #include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/ViewController.h"
+#include "src/export/ExportConfirmations.h"
 #include "src/export/ExportViewController.h"
 #include "src/export/LoadingViewController.h"
 #include "src/export/OverlayGeometry.h"
 #include "src/export/OverlaySchedule.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,7 +30,8 @@ namespace tarvel {
 // the golfer, and the export. The screen before it fills the input fields before pushing it. Its files:
 // FinalVideoViewController.cpp (the screen and the preview), FinalVideoViewControllerPlacement.cpp (move,
 // resize, transparency and colour), FinalVideoViewControllerExport.cpp (the video and photo exports) and
-// FinalVideoViewControllerSaving.cpp (the photo library and the confirmations).
+// FinalVideoViewControllerSaving.cpp (the photo library and the confirmations, whose bookkeeping is
+// ExportConfirmations).
 class FinalVideoViewController : public kit::ViewController,
                                  public ExportViewControllerDelegate,
                                  public LoadingViewControllerDelegate {
@@ -113,8 +114,6 @@ public:
     static constexpr double minimumOverlayWidth = 40;
 
 private:
-    enum class SavedItem { video, image };
-
     // FinalVideoViewController.cpp
     void setUpNavigation();
     void loadScoreArray();
@@ -147,6 +146,7 @@ private:
     void libraryAnswered(int exportNumber, bool saved);
     void confirmSoon(SavedItem item);
     void confirmWhenSaved(int exportNumber, SavedItem item);
+    void showConfirmation(const Confirmation& confirmation);
     void showVideoSavedToast();
     void showImageSavedToast();
     void showSavedToast(const std::string& title, const std::string& counterKey);
@@ -154,14 +154,7 @@ private:
 
     // Counts the exports started from this screen.
     int exportNumber_ = 0;
-    struct LibraryConfirmation {
-        // Whether the library took the export's movie or image; none while it has not answered.
-        std::optional<bool> saved;
-        // The card has closed and the confirmation waits for the library's answer.
-        std::optional<SavedItem> waiting;
-    };
-    // By export number, until each export is confirmed.
-    std::map<int, LibraryConfirmation> confirmations_;
+    ExportConfirmations confirmations_;
 };
 
 } // namespace tarvel

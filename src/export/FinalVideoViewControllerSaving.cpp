@@ -94,32 +94,28 @@ void FinalVideoViewController::confirmSoon(SavedItem item)
 }
 
 // "Saved" is said only once the library has the movie or the image; a save that failed says so instead.
-// Each export keeps its own answer, so one whose save outlasts its card (and the start of the next
-// export) is still confirmed and counted.
 void FinalVideoViewController::confirmWhenSaved(int exportNumber, SavedItem item)
 {
-    auto& confirmation = confirmations_[exportNumber];
-    if (!confirmation.saved) {
-        confirmation.waiting = item;
-        return;
-    }
-    bool saved = *confirmation.saved;
-    confirmations_.erase(exportNumber);
-    if (!saved)
-        showExportFailedToast(item == SavedItem::video ? "The video could not be saved to the library"
-                                                       : "The image could not be saved to the library");
-    else if (item == SavedItem::video)
-        showVideoSavedToast();
-    else
-        showImageSavedToast();
+    if (auto confirmation = confirmations_.confirmationDue(exportNumber, item))
+        showConfirmation(*confirmation);
 }
 
 void FinalVideoViewController::libraryAnswered(int exportNumber, bool saved)
 {
-    auto& confirmation = confirmations_[exportNumber];
-    confirmation.saved = saved;
-    if (confirmation.waiting)
-        confirmWhenSaved(exportNumber, *confirmation.waiting);
+    if (auto confirmation = confirmations_.libraryAnswered(exportNumber, saved))
+        showConfirmation(*confirmation);
+}
+
+void FinalVideoViewController::showConfirmation(const Confirmation& confirmation)
+{
+    bool video = confirmation.item == SavedItem::video;
+    if (!confirmation.saved)
+        showExportFailedToast(video ? "The video could not be saved to the library"
+                                    : "The image could not be saved to the library");
+    else if (video)
+        showVideoSavedToast();
+    else
+        showImageSavedToast();
 }
 
 void FinalVideoViewController::showVideoSavedToast() { showSavedToast("Video saved to library", DefaultsKeys::videosSaved); }

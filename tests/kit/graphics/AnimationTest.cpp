@@ -1,6 +1,7 @@
 #include "kit/graphics/Animation.h"
 
 #include "LayerTestSupport.h"
+#include "PulseAnimation.h"
 
 #include "kit/foundation/Clock.h"
 #include "kit/graphics/Layer.h"
@@ -274,21 +275,7 @@ TEST_F(LayerAnimationTest, AKeptAnimationFilledForwardsHoldsItsLastValue)
 TEST_F(LayerAnimationTest, AnEndlessPulseRunsUntilRemovedByItsKey)
 {
     auto layer = Layer::make();
-    auto grow = BasicAnimation::make("transform.scale");
-    grow->fromValue = 1.0;
-    grow->toValue = 1.04;
-    grow->duration = 0.875;
-    grow->timingFunction = TimingFunction::easeInEaseOut();
-    auto shrink = BasicAnimation::make("transform.scale");
-    shrink->fromValue = 1.04;
-    shrink->toValue = 1.0;
-    shrink->duration = 0.875;
-    shrink->beginTime = 0.875;
-    shrink->timingFunction = TimingFunction::easeInEaseOut();
-    auto pulse = AnimationGroup::make();
-    pulse->animations = {grow, shrink};
-    pulse->duration = 1.75;
-    pulse->repeatCount = infiniteRepeat;
+    auto pulse = testing::makePulse();
     std::vector<bool> stops;
     pulse->didStop = [&](bool finished) { stops.push_back(finished); };
     layer->addAnimation(pulse, "scale");

@@ -3,6 +3,7 @@
 #include "kit/testing/Harness.h"
 #include "kit/ui/PropertyAnimator.h"
 #include "kit/ui/ViewController.h"
+#include "tests/kit/graphics/PulseAnimation.h"
 
 #include <gtest/gtest.h>
 
@@ -114,21 +115,7 @@ TEST_F(AnimationTest, EndlessRepeatingGroupRunsUntilRemovedByItsKey)
 {
     auto button = std::make_shared<View>(Rect(100, 100, 100, 40));
     root.addSubview(button);
-    auto grow = BasicAnimation::make("transform.scale");
-    grow->fromValue = 1.0;
-    grow->toValue = 1.04;
-    grow->duration = 0.875;
-    grow->timingFunction = TimingFunction::easeInEaseOut();
-    auto shrink = BasicAnimation::make("transform.scale");
-    shrink->fromValue = 1.04;
-    shrink->toValue = 1.0;
-    shrink->duration = 0.875;
-    shrink->beginTime = 0.875;
-    shrink->timingFunction = TimingFunction::easeInEaseOut();
-    auto pulse = AnimationGroup::make();
-    pulse->animations = {grow, shrink};
-    pulse->duration = 1.75;
-    pulse->repeatCount = infiniteRepeat;
+    auto pulse = kit::testing::makePulse();
     button->layer().addAnimation(pulse, "scale");
 
     harness.advance(35 * 1.75 + 0.875); // the top of a pulse

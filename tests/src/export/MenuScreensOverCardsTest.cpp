@@ -43,9 +43,7 @@ testing::ResultScreenInputs exportInputs(bool photo)
     testing::ResultScreenInputs inputs;
     inputs.selectedHoles = 3;
     if (photo) {
-        kit::GraphicsContext context({400, 300}, 1, kit::ContextOpacity::opaque);
-        context.fillRect({0, 0, 400, 300}, kit::Color::rgba(0, 0, 1));
-        inputs.pickedImage = context.image();
+        inputs.pickedImage = testing::bluePhoto({400, 300});
     } else {
         inputs.videoPath = fiveSecondMovie();
     }

@@ -79,11 +79,8 @@ int frameShownAt(const kit::testing::DecodedMovie& movie, double seconds, const 
 TEST(ResultScreenExportTest, TheMovieLandsInTheLibraryWithFrameKFromTheKthHoleEnd)
 {
     kit::Harness harness;
-    testing::ResultScreenInputs inputs;
-    inputs.videoPath = fiveSecondPortrait();
-    inputs.selectedHoles = 3;
-    inputs.timestamps = {1, 2, 3.2};
-    auto screen = testing::showResultScreen(harness, inputs);
+    auto screen = testing::showResultScreen(harness,
+        {.videoPath = fiveSecondPortrait(), .selectedHoles = 3, .timestamps = {1, 2, 3.2}});
     ASSERT_TRUE(screen);
 
     auto sheet = testing::openResolutionSheet(harness, *screen);
@@ -142,10 +139,7 @@ TEST(ResultScreenExportTest, TheMovieLandsInTheLibraryWithFrameKFromTheKthHoleEn
 TEST(ResultScreenExportTest, WithoutMarksTheEstimateIsMadeOnceAndEachExportConfirmsOnce)
 {
     kit::Harness harness;
-    testing::ResultScreenInputs inputs;
-    inputs.videoPath = sixteenSecondClip();
-    inputs.selectedHoles = 3;
-    auto screen = testing::showResultScreen(harness, inputs);
+    auto screen = testing::showResultScreen(harness, {.videoPath = sixteenSecondClip(), .selectedHoles = 3});
     kit::UserDefaults::standard().set(kit::PropertyList::Array{"2", "1", "1"}, DefaultsKeys::scoreArray);
     double duration = kit::URLAsset::make(*screen->videoURL)->duration().seconds();
     auto estimate = estimateHoleEndTimes({"2", "1", "1"}, 3, duration, 7.0);
@@ -203,11 +197,8 @@ private:
 TEST(ResultScreenExportTest, AnExportWhoseSaveOutlastsTheNextExportsStartIsStillConfirmedAndCounted)
 {
     kit::Harness harness;
-    testing::ResultScreenInputs inputs;
-    inputs.videoPath = halfSecondClip();
-    inputs.selectedHoles = 3;
-    inputs.timestamps = {0.2};
-    auto screen = testing::showResultScreen(harness, inputs);
+    auto screen = testing::showResultScreen(harness,
+        {.videoPath = halfSecondClip(), .selectedHoles = 3, .timestamps = {0.2}});
 
     auto sheet = testing::openResolutionSheet(harness, *screen);
     ASSERT_TRUE(sheet);
@@ -251,11 +242,8 @@ TEST(ResultScreenExportTest, AnExportWhoseSaveOutlastsTheNextExportsStartIsStill
 TEST(ResultScreenExportTest, TheHighestResolutionRendersAt4KAtTheSourcesFrameRate)
 {
     kit::Harness harness;
-    testing::ResultScreenInputs inputs;
-    inputs.videoPath = halfSecondClip();
-    inputs.selectedHoles = 3;
-    inputs.timestamps = {0.2};
-    auto screen = testing::showResultScreen(harness, inputs);
+    auto screen = testing::showResultScreen(harness,
+        {.videoPath = halfSecondClip(), .selectedHoles = 3, .timestamps = {0.2}});
     auto outcome = testing::exportFromResultScreen(harness, *screen, 0, 300);
     ASSERT_TRUE(outcome.ended);
     ASSERT_EQ(outcome.newFiles.size(), 1u);
@@ -269,9 +257,7 @@ TEST(ResultScreenExportTest, TheHighestResolutionRendersAt4KAtTheSourcesFrameRat
 TEST(ResultScreenExportTest, ASecondSaveWhileOneRunsIsRefused)
 {
     kit::Harness harness;
-    testing::ResultScreenInputs inputs;
-    inputs.videoPath = halfSecondClip();
-    auto screen = testing::showResultScreen(harness, inputs);
+    auto screen = testing::showResultScreen(harness, {.videoPath = halfSecondClip()});
     auto url = kit::URL::fileURLWithPath(halfSecondClip());
     screen->saveVideoToPhotoLibrary(url);
     screen->saveVideoToPhotoLibrary(url);
@@ -311,11 +297,8 @@ TEST(ResultScreenExportTest, FailuresSaySoAndLeaveNothingInTheLibrary)
         kit::Harness harness;
         if (c.before)
             c.before(harness);
-        testing::ResultScreenInputs inputs;
-        inputs.videoPath = c.video;
-        inputs.selectedHoles = 3;
-        inputs.timestamps = {1, 2, 3};
-        auto screen = testing::showResultScreen(harness, inputs);
+        auto screen = testing::showResultScreen(harness,
+            {.videoPath = c.video, .selectedHoles = 3, .timestamps = {1, 2, 3}});
         auto outcome = testing::exportFromResultScreen(harness, *screen, 3);
         ASSERT_TRUE(outcome.ended) << c.name;
         EXPECT_TRUE(harness.findViewWithText("Export failed")) << c.name;
@@ -335,11 +318,8 @@ TEST(ResultScreenExportTest, FailuresSaySoAndLeaveNothingInTheLibrary)
 TEST(ResultScreenExportTest, AFullDiskFailsTheExportWithoutAPartialMovie)
 {
     kit::Harness harness;
-    testing::ResultScreenInputs inputs;
-    inputs.videoPath = fiveSecondPortrait();
-    inputs.selectedHoles = 3;
-    inputs.timestamps = {1, 2, 3};
-    auto screen = testing::showResultScreen(harness, inputs);
+    auto screen = testing::showResultScreen(harness,
+        {.videoPath = fiveSecondPortrait(), .selectedHoles = 3, .timestamps = {1, 2, 3}});
     testing::ResultScreenExport outcome;
     {
         kit::testing::ScopedFileSizeLimit fullDisk(4 * 1024);
@@ -357,9 +337,7 @@ TEST(ResultScreenExportTest, AFullDiskFailsTheExportWithoutAPartialMovie)
 TEST(ResultScreenExportTest, RefusedAccessStartsNothing)
 {
     kit::Harness harness;
-    testing::ResultScreenInputs inputs;
-    inputs.videoPath = fiveSecondPortrait();
-    auto screen = testing::showResultScreen(harness, inputs);
+    auto screen = testing::showResultScreen(harness, {.videoPath = fiveSecondPortrait()});
     kit::UserDefaults::standard().set("denied", kit::PhotoLibrary::accessSettingKey);
     auto sheet = testing::openResolutionSheet(harness, *screen);
     ASSERT_TRUE(testing::chooseResolution(harness, *sheet, 3));
@@ -396,12 +374,8 @@ TEST(ResultScreenExportTest, EmptyFrameListsExportNothingAndSaySo)
 TEST(ResultScreenExportTest, ThePhotoGetsTheScorecardWhereThePreviewShowsItAfterFiveSeconds)
 {
     kit::Harness harness;
-    kit::GraphicsContext context({3000, 4000}, 1, kit::ContextOpacity::opaque);
-    context.fillRect({0, 0, 3000, 4000}, kit::Color::rgba(0, 0, 1));
-    testing::ResultScreenInputs inputs;
-    inputs.pickedImage = context.image();
-    inputs.selectedHoles = 3;
-    auto screen = testing::showResultScreen(harness, inputs);
+    auto screen = testing::showResultScreen(harness,
+        {.pickedImage = testing::bluePhoto({3000, 4000}), .selectedHoles = 3});
     // Red and opaque: the overlay's card is easy to find in the photo.
     harness.tap(*screen->colorWell);
     ASSERT_TRUE(harness.answerColorDialog(kit::Color::rgba(1, 0, 0)));
@@ -441,12 +415,8 @@ TEST(ResultScreenExportTest, ThePhotoGetsTheScorecardWhereThePreviewShowsItAfter
 TEST(ResultScreenExportTest, AQuitWaitsForThePhotoBeingDrawn)
 {
     kit::Harness harness;
-    kit::GraphicsContext context({6000, 8000}, 1, kit::ContextOpacity::opaque);
-    context.fillRect({0, 0, 6000, 8000}, kit::Color::rgba(0, 0, 1));
-    testing::ResultScreenInputs inputs;
-    inputs.pickedImage = context.image();
-    inputs.selectedHoles = 3;
-    auto screen = testing::showResultScreen(harness, inputs);
+    auto screen = testing::showResultScreen(harness,
+        {.pickedImage = testing::bluePhoto({6000, 8000}), .selectedHoles = 3});
     ASSERT_TRUE(kit::GlobalQueue::isIdle());
     auto sheet = testing::openResolutionSheet(harness, *screen);
     ASSERT_TRUE(testing::chooseResolution(harness, *sheet, 1));

@@ -81,9 +81,7 @@ TEST(ResultScreenTest, TheOverlayStartsCentredNearTheTopSizedByHolesAndThePictur
 TEST(ResultScreenTest, AVideoWithoutAStillShowsAnEmptySquarePreview)
 {
     kit::Harness harness;
-    testing::ResultScreenInputs inputs;
-    inputs.videoPath = MediaFixtures::path(Fixture::notAMovie);
-    auto screen = testing::showResultScreen(harness, inputs);
+    auto screen = testing::showResultScreen(harness, {.videoPath = MediaFixtures::path(Fixture::notAMovie)});
     EXPECT_FALSE(harness.consoleLines().empty()) << "the still's failure goes to the console";
     kit::Rect preview = screen->videoView->bounds();
     EXPECT_TRUE(screen->videoView->image().isEmpty());
@@ -94,9 +92,7 @@ TEST(ResultScreenTest, AVideoWithoutAStillShowsAnEmptySquarePreview)
 TEST(ResultScreenTest, TransparencyStepsByFiveBetween35And100AndKeepsTheColour)
 {
     kit::Harness harness;
-    testing::ResultScreenInputs inputs;
-    inputs.videoPath = MediaFixtures::path(Fixture::portrait);
-    auto screen = testing::showResultScreen(harness, inputs);
+    auto screen = testing::showResultScreen(harness, {.videoPath = MediaFixtures::path(Fixture::portrait)});
     auto& field = *screen->percentField;
     auto box = field.superview();
     ASSERT_TRUE(box);
@@ -147,9 +143,7 @@ TEST(ResultScreenTest, TheColoursLumaPicksTheWhiteOrTheBlackTextFrames)
         {"white", kit::Color::rgba(1, 1, 1), false},         {"black again", kit::Color::rgba(0, 0, 0), true},
     };
     kit::Harness harness;
-    testing::ResultScreenInputs inputs;
-    inputs.videoPath = MediaFixtures::path(Fixture::portrait);
-    auto screen = testing::showResultScreen(harness, inputs);
+    auto screen = testing::showResultScreen(harness, {.videoPath = MediaFixtures::path(Fixture::portrait)});
     for (const auto& c : cases) {
         harness.tap(*screen->colorWell);
         ASSERT_TRUE(harness.answerColorDialog(c.color)) << c.name;
@@ -163,9 +157,7 @@ TEST(ResultScreenTest, TheColoursLumaPicksTheWhiteOrTheBlackTextFrames)
 TEST(ResultScreenTest, DraggingMovesTheOverlayAndTheDotResizesItDownToAMinimum)
 {
     kit::Harness harness;
-    testing::ResultScreenInputs inputs;
-    inputs.videoPath = MediaFixtures::path(Fixture::portrait);
-    auto screen = testing::showResultScreen(harness, inputs);
+    auto screen = testing::showResultScreen(harness, {.videoPath = MediaFixtures::path(Fixture::portrait)});
     kit::Rect start = screen->scorecardImageView->frame();
 
     kit::Point centre = harness.centerOf(*screen->scorecardButton);
@@ -208,9 +200,7 @@ TEST(ResultScreenTest, DraggingMovesTheOverlayAndTheDotResizesItDownToAMinimum)
 TEST(ResultScreenTest, TheExportButtonClearsTheToastFlagAndPresentsTheSheetOverTheScreen)
 {
     kit::Harness harness;
-    testing::ResultScreenInputs inputs;
-    inputs.videoPath = MediaFixtures::path(Fixture::portrait);
-    auto screen = testing::showResultScreen(harness, inputs);
+    auto screen = testing::showResultScreen(harness, {.videoPath = MediaFixtures::path(Fixture::portrait)});
     screen->didShowToast = true;
     auto sheet = testing::openResolutionSheet(harness, *screen);
     ASSERT_TRUE(sheet);

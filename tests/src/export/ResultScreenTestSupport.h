@@ -132,6 +132,14 @@ inline int editorFrameShownIn(const kit::Image& picture, kit::Rect region, const
     return best >= 0 && fewestUnmatched * 5 < std::max<size_t>(bestLit, 1) ? best : -1;
 }
 
+// An opaque blue photo of that size.
+inline kit::Image bluePhoto(kit::Size size)
+{
+    kit::GraphicsContext context(size, 1, kit::ContextOpacity::opaque);
+    context.fillRect({0, 0, size.width, size.height}, kit::Color::rgba(0, 0, 1));
+    return context.image();
+}
+
 struct ResultScreenInputs {
     std::optional<std::string> videoPath;
     std::optional<kit::Image> pickedImage;

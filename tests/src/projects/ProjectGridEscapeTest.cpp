@@ -7,11 +7,9 @@
 #include <gtest/gtest.h>
 
 using namespace tarvel;
-using tarvel::testing::ShownGrid;
+using namespace tarvel::testing;
 
 namespace {
-
-using Names = std::vector<std::string>;
 
 // Escape over "Saved Scorecards" shown as a sheet: one press ends one thing, the sheet last.
 class ProjectGridEscapeTest : public ::testing::Test {

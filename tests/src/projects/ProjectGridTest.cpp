@@ -14,14 +14,9 @@
 #include <set>
 
 using namespace tarvel;
-using tarvel::testing::ShownGrid;
+using namespace tarvel::testing;
 
 namespace {
-
-using Names = std::vector<std::string>;
-using Map = std::map<std::string, std::string>;
-
-kit::UserDefaults& store() { return kit::UserDefaults::standard(); }
 
 // The picture a tile shows: the image view that is not the "plus" of "New Video".
 std::shared_ptr<kit::ImageView> pictureOf(kit::Harness& harness, kit::CollectionViewCell& tile)
@@ -29,12 +24,6 @@ std::shared_ptr<kit::ImageView> pictureOf(kit::Harness& harness, kit::Collection
     auto found = harness.findViews<kit::ImageView>(&tile);
     return found.empty() ? nullptr : found.front();
 }
-
-class NullSegue : public kit::StoryboardSegue {
-public:
-    using kit::StoryboardSegue::StoryboardSegue;
-    void perform() override {}
-};
 
 TEST(ProjectGridTest, MyProjectsOnAnEmptyStoreShowsOnlyNewVideo)
 {
@@ -167,8 +156,7 @@ TEST(ProjectGridTest, TheUnwindAddsTheStoredNameOrAQuestionMarkAndSavesIt)
     EXPECT_EQ(shown.screen->originalData, (Names{"?", "?", "Pebble Beach"}));
     EXPECT_EQ(shown.screen->imageDict.at("?").substr(0, 10), "golfCourse");
     EXPECT_EQ(storedDragAndDropData(), (Names{"?", "?", "Pebble Beach"}));
-    auto originals = kit::KeyedUnarchiver::unarchiveTopLevelObject(*store().dataForKey(DefaultsKeys::originalData));
-    EXPECT_EQ(originals.value().stringArray(), (Names{"?", "?", "Pebble Beach"}));
+    EXPECT_EQ(unarchived(DefaultsKeys::originalData).stringArray(), (Names{"?", "?", "Pebble Beach"}));
 }
 
 TEST(ProjectGridTest, AThousandProjectsScrollWithOnlyTheTilesInViewMade)

@@ -14,24 +14,14 @@
 #include <functional>
 
 using namespace tarvel;
-using tarvel::testing::StoredProjects;
+using namespace tarvel::testing;
 
 namespace {
 
-using Names = std::vector<std::string>;
-using Map = std::map<std::string, std::string>;
-using Grid = tarvel::testing::ShownGrid<ProjectGridViewController>;
-
-kit::UserDefaults& store() { return kit::UserDefaults::standard(); }
+using Grid = ShownGrid<ProjectGridViewController>;
 
 const Names threeProjects{"Augusta National Golf Club", "Oak Hill", "Pine Ridge"};
 const Map threePictures{{"Augusta National Golf Club", "golfCourse0"}, {"Oak Hill", "golfCourse3"}, {"Pine Ridge", "golfCourse7"}};
-
-class NullSegue : public kit::StoryboardSegue {
-public:
-    using kit::StoryboardSegue::StoryboardSegue;
-    void perform() override {}
-};
 
 enum class Kind { myProjects, savedScorecards };
 

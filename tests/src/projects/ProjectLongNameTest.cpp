@@ -7,7 +7,7 @@
 #include <string>
 
 using namespace tarvel;
-using tarvel::testing::ShownGrid;
+using namespace tarvel::testing;
 
 namespace {
 

@@ -13,20 +13,11 @@
 #include <functional>
 
 using namespace tarvel;
-using tarvel::testing::ShownGrid;
+using namespace tarvel::testing;
 
 namespace {
 
-using Names = std::vector<std::string>;
-using Map = std::map<std::string, std::string>;
-
-kit::UserDefaults& store() { return kit::UserDefaults::standard(); }
-
-Map storedImageDict()
-{
-    auto archive = store().dataForKey(DefaultsKeys::imageDict);
-    return kit::KeyedUnarchiver::unarchiveTopLevelObject(archive.value_or(kit::Data{})).value().stringDictionary().value();
-}
+Map storedImageDict() { return unarchived(DefaultsKeys::imageDict).stringDictionary().value(); }
 
 class ProjectMenuTest : public ::testing::Test {
 protected:

@@ -4,24 +4,14 @@
 #include "kit/testing/Harness.h"
 #include "src/projects/ProjectModel.h"
 #include "src/ui/DefaultsKeys.h"
+#include "tests/src/projects/ProjectsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace tarvel;
+using namespace tarvel::testing;
 
 namespace {
-
-using Names = std::vector<std::string>;
-using Map = std::map<std::string, std::string>;
-
-kit::UserDefaults& store() { return kit::UserDefaults::standard(); }
-
-kit::PropertyList unarchived(const std::string& key)
-{
-    auto data = store().dataForKey(key);
-    EXPECT_TRUE(data) << key;
-    return kit::KeyedUnarchiver::unarchiveTopLevelObject(data.value_or(kit::Data{})).value();
-}
 
 class ProjectModelTest : public ::testing::Test {
 protected:

@@ -1,14 +1,14 @@
 #include "src/projects/ProjectNames.h"
+#include "tests/src/projects/ProjectsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 using namespace tarvel;
+using namespace tarvel::testing;
 
 namespace {
-
-using Names = std::vector<std::string>;
 
 TEST(ProjectNamesTest, TheSearchKeepsNamesContainingTheTextInAnyCaseButNeverNewVideo)
 {

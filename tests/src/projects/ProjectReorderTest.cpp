@@ -11,11 +11,9 @@
 #include <future>
 
 using namespace tarvel;
-using tarvel::testing::ShownGrid;
+using namespace tarvel::testing;
 
 namespace {
-
-using Names = std::vector<std::string>;
 
 // Lines the console printed since `from`.
 std::vector<std::string> linesSince(const kit::Harness& harness, size_t from)

@@ -11,14 +11,9 @@
 #include <functional>
 
 using namespace tarvel;
-using tarvel::testing::ShownGrid;
+using namespace tarvel::testing;
 
 namespace {
-
-using Names = std::vector<std::string>;
-using Map = std::map<std::string, std::string>;
-
-kit::UserDefaults& store() { return kit::UserDefaults::standard(); }
 
 const Map defaultMap{{"Augusta National Golf Club", "golfCourse0"}};
 
@@ -80,12 +75,6 @@ TEST(ProjectStorageTest, TheStoredTileOrderIsKeptWhenItNamesTheSameProjects)
         EXPECT_EQ(shown.screen->imageDict, map);
     }
 }
-
-class NullSegue : public kit::StoryboardSegue {
-public:
-    using kit::StoryboardSegue::StoryboardSegue;
-    void perform() override {}
-};
 
 // A change on either screen is still there when the screen next appears and on the next screen of its kind.
 struct ProjectChanges {

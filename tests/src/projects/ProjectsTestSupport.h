@@ -2,6 +2,7 @@
 
 #include "kit/foundation/KeyedUnarchiver.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/ui/StoryboardSegue.h"
 #include "kit/testing/Harness.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextView.h"
@@ -17,6 +18,26 @@
 #include <vector>
 
 namespace tarvel::testing {
+
+using Names = std::vector<std::string>;
+using Map = std::map<std::string, std::string>;
+
+inline kit::UserDefaults& store() { return kit::UserDefaults::standard(); }
+
+// The list or map archived under `key` in the store.
+inline kit::PropertyList unarchived(const std::string& key)
+{
+    auto data = store().dataForKey(key);
+    EXPECT_TRUE(data) << key;
+    return kit::KeyedUnarchiver::unarchiveTopLevelObject(data.value_or(kit::Data{})).value();
+}
+
+// A segue that goes nowhere, for calling an unwind action directly.
+class NullSegue : public kit::StoryboardSegue {
+public:
+    using kit::StoryboardSegue::StoryboardSegue;
+    void perform() override {}
+};
 
 // What the store's file holds of the projects once everything set so far is written, as a relaunch or the
 // next run of the program reads it.
