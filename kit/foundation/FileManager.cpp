@@ -4,6 +4,7 @@
 #include "kit/foundation/FileCopy.h"
 #include "kit/foundation/FileDescriptor.h"
 #include "kit/foundation/FileError.h"
+#include "kit/foundation/FilePrimitives.h"
 #include "kit/foundation/GlobalQueue.h"
 #include "kit/foundation/StopRegistry.h"
 #include "kit/foundation/TemporaryDirectory.h"
@@ -30,21 +31,14 @@ namespace fs = std::filesystem;
 
 using detail::FileDescriptor;
 
-// Opens a regular file for reading. Its kind is told by name first, so that nothing else is opened; the
-// open does not wait (a pipe swapped in meanwhile) and the opened file is told again.
-Result<void> openRegularFile(const fs::path& path, FileDescriptor& input, struct stat& status)
+// Opens a regular file for reading, or tells why not as the platform does.
+Result<void> openForReading(const fs::path& path, FileDescriptor& input, struct stat& status)
 {
-    if (::stat(path.c_str(), &status) != 0)
-        return fileError(FileOperation::read, errno, path);
-    if (!S_ISREG(status.st_mode))
+    const detail::RegularFileFailure failure = detail::openRegularFile(path, input, status);
+    if (failure.foundKind != 0)
         return notRegularFileError(path);
-    input.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!input.valid())
-        return fileError(FileOperation::read, errno, path);
-    if (::fstat(input.get(), &status) != 0)
-        return fileError(FileOperation::read, errno, path);
-    if (!S_ISREG(status.st_mode))
-        return notRegularFileError(path);
+    if (failure.errorNumber != 0)
+        return fileError(FileOperation::read, failure.errorNumber, path);
     return Result<void>::success();
 }
 
@@ -227,7 +221,7 @@ Result<void> copyRegularFile(const URL& source, const URL& destination, const Co
     const fs::path from = source.path();
     FileDescriptor input;
     struct stat status;
-    if (auto opened = openRegularFile(from, input, status); !opened)
+    if (auto opened = openForReading(from, input, status); !opened)
         return opened;
     RunningCopy running(cancellation);
     auto fill = [&running](int in, int out, off_t size) {
@@ -256,7 +250,7 @@ Result<void> FileManager::placeItem(const URL& source, const URL& destination) c
     const fs::path to = destination.path();
     FileDescriptor input;
     struct stat status;
-    if (auto opened = openRegularFile(from, input, status); !opened)
+    if (auto opened = openForReading(from, input, status); !opened)
         return opened;
     // A clone first: the new file shares the bytes yet has a life of its own. Then a hard link, a second
     // name for the same file, which appears whole at once and never over another. Only across file
@@ -344,7 +338,7 @@ Result<Data> FileManager::leadingBytesOfFile(const URL& url, size_t count) const
     const fs::path path = url.path();
     FileDescriptor input;
     struct stat status;
-    if (auto opened = openRegularFile(path, input, status); !opened)
+    if (auto opened = openForReading(path, input, status); !opened)
         return opened.error();
     Data data;
     std::vector<std::uint8_t> buffer(std::min<size_t>(count, 1 << 16));

@@ -1,5 +1,7 @@
 #include "kit/foundation/StoreFile.h"
 
+#include "kit/foundation/FilePrimitives.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -42,24 +44,24 @@ StoreFileContents readStoreFile(const fs::path& file)
     if (!fs::exists(fs::symlink_status(file, error)))
         return outcome;
     outcome.exists = true;
-    // Without blocking, a pipe cannot hold the launch up; what is not a regular file is never read.
-    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        outcome.failure = std::strerror(errno);
+    // What is not a regular file is never opened, and the open does not wait: a pipe cannot hold the
+    // launch up.
+    FileDescriptor input;
+    struct stat facts {};
+    const RegularFileFailure opened = openRegularFile(file, input, facts);
+    if (opened.errorNumber != 0) {
+        outcome.failure = std::strerror(opened.errorNumber);
         return outcome;
     }
-    struct stat facts {};
-    if (::fstat(fd, &facts) != 0)
-        outcome.failure = std::strerror(errno);
-    else if (S_ISDIR(facts.st_mode))
+    if (opened.isFolder())
         outcome.failure = "it is a folder, not a file";
-    else if (!S_ISREG(facts.st_mode))
+    else if (opened.failed())
         outcome.failure = "it is not a regular file";
     else if (static_cast<std::uintmax_t>(facts.st_size) > maximumFileSize)
         outcome.failure = tooLarge;
     char buffer[64 * 1024];
     while (outcome.failure.empty()) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        ssize_t count = ::read(input.get(), buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
@@ -71,7 +73,6 @@ StoreFileContents readStoreFile(const fs::path& file)
         else
             outcome.bytes.append(buffer, static_cast<size_t>(count));
     }
-    ::close(fd);
     return outcome;
 }
 
