@@ -31,15 +31,20 @@ namespace fs = std::filesystem;
 
 using detail::FileDescriptor;
 
-// Opens a regular file for reading, or tells why not as the platform does.
-Result<void> openForReading(const fs::path& path, FileDescriptor& input, struct stat& status)
+// Why a regular file could not be opened or read, told as the platform does.
+Result<void> readFailure(const detail::RegularFileFailure& failure, const fs::path& path)
 {
-    const detail::RegularFileFailure failure = detail::openRegularFile(path, input, status);
     if (failure.foundKind != 0)
         return notRegularFileError(path);
     if (failure.errorNumber != 0)
         return fileError(FileOperation::read, failure.errorNumber, path);
     return Result<void>::success();
+}
+
+// Opens a regular file for reading, or tells why not.
+Result<void> openForReading(const fs::path& path, FileDescriptor& input, struct stat& status)
+{
+    return readFailure(detail::openRegularFile(path, input, status), path);
 }
 
 constexpr char hiddenCopyLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -336,24 +341,10 @@ Result<Data> FileManager::contentsOfFile(const URL& url) const
 Result<Data> FileManager::leadingBytesOfFile(const URL& url, size_t count) const
 {
     const fs::path path = url.path();
-    FileDescriptor input;
-    struct stat status;
-    if (auto opened = openForReading(path, input, status); !opened)
-        return opened.error();
-    Data data;
-    std::vector<std::uint8_t> buffer(std::min<size_t>(count, 1 << 16));
-    while (data.size() < count) {
-        const ssize_t read = ::read(input.get(), buffer.data(), std::min(buffer.size(), count - data.size()));
-        if (read == 0)
-            break;
-        if (read < 0) {
-            if (errno == EINTR)
-                continue;
-            return fileError(FileOperation::read, errno, path);
-        }
-        data.insert(data.end(), buffer.begin(), buffer.begin() + read);
-    }
-    return data;
+    detail::RegularFileContents contents = detail::readRegularFile(path, count);
+    if (auto failed = readFailure(contents.failure, path); !failed)
+        return failed.error();
+    return std::move(contents.bytes);
 }
 
 Result<void> FileManager::write(const Data& data, const URL& url) const

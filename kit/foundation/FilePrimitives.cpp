@@ -1,7 +1,9 @@
 #include "kit/foundation/FilePrimitives.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace kit::detail {
 namespace {
@@ -27,6 +29,35 @@ RegularFileFailure openRegularFile(const std::filesystem::path& path, FileDescri
     if (::fstat(input.get(), &status) != 0)
         return failedCall();
     return unlessRegular(status);
+}
+
+RegularFileContents readRegularFile(const std::filesystem::path& path, size_t limit)
+{
+    RegularFileContents contents;
+    FileDescriptor input;
+    struct stat status;
+    contents.failure = openRegularFile(path, input, status);
+    if (contents.failure.failed())
+        return contents;
+    Data buffer(std::max<size_t>(1, std::min<size_t>(limit, 1 << 16)));
+    for (;;) {
+        const size_t room = limit - contents.bytes.size();
+        // One byte past the limit tells whether more follow.
+        const ssize_t count = ::read(input.get(), buffer.data(), room == 0 ? 1 : std::min(room, buffer.size()));
+        if (count == 0)
+            return contents;
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            contents.failure = failedCall();
+            return contents;
+        }
+        if (room == 0) {
+            contents.longer = true;
+            return contents;
+        }
+        contents.bytes.insert(contents.bytes.end(), buffer.begin(), buffer.begin() + count);
+    }
 }
 
 } // namespace kit::detail

@@ -2,8 +2,10 @@
 
 // Opening and reading regular files safely; only kit/foundation includes this.
 
+#include "kit/foundation/Data.h"
 #include "kit/foundation/FileDescriptor.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -22,5 +24,15 @@ struct RegularFileFailure {
 // Its kind is told by name first, so that nothing else is opened; the open does not wait (a pipe swapped
 // in meanwhile) and the opened file is told again.
 RegularFileFailure openRegularFile(const std::filesystem::path& path, FileDescriptor& input, struct stat& status);
+
+// The first bytes of a regular file, or why it could not be read.
+struct RegularFileContents {
+    Data bytes;
+    RegularFileFailure failure;
+    bool longer = false; // more bytes follow the ones read
+};
+
+// Reads the regular file at `path`, opened as `openRegularFile` opens it, up to `limit` bytes.
+RegularFileContents readRegularFile(const std::filesystem::path& path, size_t limit);
 
 } // namespace kit::detail

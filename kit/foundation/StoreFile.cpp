@@ -8,7 +8,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -18,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Far above any real store; a bigger file is not one this program wrote.
-constexpr std::uintmax_t maximumFileSize = 64 * 1024 * 1024;
+constexpr size_t maximumFileSize = 64 * 1024 * 1024;
 constexpr const char* tooLarge = "it is larger than 64 MiB";
 
 // Far longer than any write takes; a process that holds the lock longer is stuck, and writing without the
@@ -46,33 +45,17 @@ StoreFileContents readStoreFile(const fs::path& file)
     outcome.exists = true;
     // What is not a regular file is never opened, and the open does not wait: a pipe cannot hold the
     // launch up.
-    FileDescriptor input;
-    struct stat facts {};
-    const RegularFileFailure opened = openRegularFile(file, input, facts);
-    if (opened.errorNumber != 0) {
-        outcome.failure = std::strerror(opened.errorNumber);
-        return outcome;
-    }
-    if (opened.isFolder())
+    const RegularFileContents contents = readRegularFile(file, maximumFileSize);
+    if (contents.failure.errorNumber != 0)
+        outcome.failure = std::strerror(contents.failure.errorNumber);
+    else if (contents.failure.isFolder())
         outcome.failure = "it is a folder, not a file";
-    else if (opened.failed())
+    else if (contents.failure.failed())
         outcome.failure = "it is not a regular file";
-    else if (static_cast<std::uintmax_t>(facts.st_size) > maximumFileSize)
+    else if (contents.longer)
         outcome.failure = tooLarge;
-    char buffer[64 * 1024];
-    while (outcome.failure.empty()) {
-        ssize_t count = ::read(input.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            outcome.failure = std::strerror(errno);
-        else if (count == 0)
-            break;
-        else if (outcome.bytes.size() + static_cast<size_t>(count) > maximumFileSize)
-            outcome.failure = tooLarge; // it grew while being read
-        else
-            outcome.bytes.append(buffer, static_cast<size_t>(count));
-    }
+    else
+        outcome.bytes.assign(contents.bytes.begin(), contents.bytes.end());
     return outcome;
 }
 
