@@ -20,7 +20,6 @@
 #include <mutex>
 #include <random>
 #include <set>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -208,7 +207,7 @@ int fillThroughHiddenFile(int input, off_t size, const fs::path& to, mode_t mode
         return errno;
     FileDescriptor output(descriptor);
     // Held until the file has its name: a later launch tells a copy that is under way by it.
-    ::flock(output.get(), LOCK_EX | LOCK_NB);
+    detail::tryLock(output.get());
     int failure = fill(input, output.get(), size);
     if (failure == 0)
         failure = renameWithoutReplacing(temporary, to);
@@ -284,8 +283,8 @@ void FileManager::removeAbandonedCopies(const URL& folder, std::string_view name
             entry.is_symlink(ignored))
             continue;
         // The copy holds this lock until the file has its name; one that can be taken has no copy behind it.
-        FileDescriptor hidden(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (hidden.valid() && ::flock(hidden.get(), LOCK_EX | LOCK_NB) == 0)
+        const detail::FileLock hidden(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (hidden.held())
             ::unlink(path.c_str());
     }
 }

@@ -2,13 +2,10 @@
 
 #include "kit/foundation/FilePrimitives.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <thread>
 #include <unistd.h>
 
 namespace kit::detail {
@@ -59,23 +56,9 @@ StoreFileContents readStoreFile(const fs::path& file)
     return outcome;
 }
 
-StoreLock::StoreLock(const fs::path& folder) : descriptor_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+StoreLock::StoreLock(const fs::path& folder)
+    : lock_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), lockPatience)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + lockPatience;
-    while (descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
-            ::close(descriptor_);
-            descriptor_ = -1;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-}
-
-StoreLock::~StoreLock()
-{
-    if (descriptor_ >= 0)
-        ::close(descriptor_); // which releases the lock
 }
 
 fs::path unusedAsidePath(const fs::path& file)
