@@ -78,7 +78,7 @@ Result<void> writeFileAtomically(const std::filesystem::path& given, std::string
         return fileError(FileOperation::write, failure, path);
     }
     if (crash == SimulatedCrash::beforeReplacing)
-        return Error{"NSCocoaErrorDomain", 512, "Simulated crash before replacing " + path.string()};
+        return fileError(FileErrorCode::writeUnknown, "Simulated crash before replacing " + path.string());
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int failure = errno;
         ::unlink(temporary.c_str());

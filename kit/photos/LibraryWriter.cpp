@@ -23,8 +23,6 @@ namespace {
 
 constexpr double referenceDateToUnixEpoch = 978307200;
 constexpr int maximumNameAttempts = 10000;
-constexpr long fileExistsCode = 516;
-constexpr long outOfSpaceCode = 640;
 constexpr double jpegQuality = 0.92;
 // The longest of the containers' first bytes that `looksLikeMovie` tells.
 constexpr size_t movieSignatureLength = 12;
@@ -83,7 +81,7 @@ Result<URL> ensureLibraryFolder()
 
 Error placementError(const Error& failure, const std::string& name)
 {
-    if (failure.code == outOfSpaceCode)
+    if (isFileError(failure, FileErrorCode::writeOutOfSpace))
         return photosError(PhotosErrorCode::notEnoughSpace,
                            "There isn’t enough space to save " + quoted(name) + " in the photo library.");
     return photosError(PhotosErrorCode::internalError,
@@ -103,7 +101,7 @@ Result<URL> placeUnderFreeName(const std::string& baseName, const std::string& e
         auto placed = place(destination);
         if (placed)
             return destination;
-        if (placed.error().code != fileExistsCode)
+        if (!isFileError(placed.error(), FileErrorCode::writeFileExists))
             return placementError(placed.error(), name);
     }
     return photosError(PhotosErrorCode::internalError, "No free name for " + quoted(baseName) + " in the photo library.");
