@@ -1,11 +1,11 @@
 #include "kit/foundation/AtomicFile.h"
 
+#include "kit/foundation/StagedFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace kit {
 namespace {
@@ -53,38 +53,26 @@ std::filesystem::path finalTarget(std::filesystem::path path)
 
 } // namespace
 
-std::string temporaryFilePrefix(const std::filesystem::path& path)
+void removeAbandonedTemporaryFiles(const std::filesystem::path& path)
 {
-    return path.filename().string() + ".tmp-";
+    detail::removeAbandonedStagedFiles(path.parent_path(), detail::atomicWriteNaming, path.filename().string());
 }
 
 Result<void> writeFileAtomically(const std::filesystem::path& given, std::string_view bytes, SimulatedCrash crash)
 {
     const std::filesystem::path path = finalTarget(given);
-    const std::filesystem::path directory = path.parent_path().empty() ? "." : path.parent_path();
-    std::string pattern = (directory / (temporaryFilePrefix(path) + "XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
-    if (descriptor < 0)
+    detail::StagedFile staged(path, detail::atomicWriteNaming, 0600);
+    if (staged.failure() != 0)
+        return fileError(FileOperation::write, staged.failure(), path);
+    if (!writeAll(staged.descriptor(), bytes) || ::fsync(staged.descriptor()) != 0)
         return fileError(FileOperation::write, errno, path);
-    const std::filesystem::path temporary(name.data());
-
-    const bool written = writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
-    const int writeErrno = errno;
-    if (::close(descriptor) != 0 || !written) {
-        const int failure = written ? errno : writeErrno;
-        ::unlink(temporary.c_str());
-        return fileError(FileOperation::write, failure, path);
+    if (crash == SimulatedCrash::beforeReplacing) {
+        staged.abandon();
+        return fileError(FileErrorCode::writeUnknown, "Simulated crash before replacing " + path.string());
     }
-    if (crash == SimulatedCrash::beforeReplacing)
-        return Error{"NSCocoaErrorDomain", 512, "Simulated crash before replacing " + path.string()};
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int failure = errno;
-        ::unlink(temporary.c_str());
+    if (int failure = staged.commit(path, detail::Replacing::existingFile))
         return fileError(FileOperation::write, failure, path);
-    }
-    syncDirectory(directory);
+    syncDirectory(path.parent_path().empty() ? "." : path.parent_path());
     return Result<void>::success();
 }
 

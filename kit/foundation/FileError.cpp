@@ -5,25 +5,13 @@
 namespace kit {
 namespace {
 
-enum Code : long {
-    noSuchFile = 4,
-    readUnknown = 256,
-    readNoPermission = 257,
-    readNoSuchFile = 260,
-    writeUnknown = 512,
-    writeNoPermission = 513,
-    writeFileExists = 516,
-    writeOutOfSpace = 640,
-};
+using enum FileErrorCode;
+
+constexpr const char* domain = "NSCocoaErrorDomain";
 
 std::string quoted(const std::filesystem::path& path)
 {
     return "“" + path.filename().string() + "”";
-}
-
-Error cocoa(long code, std::string description)
-{
-    return Error{"NSCocoaErrorDomain", code, std::move(description)};
 }
 
 bool isPermission(int errorNumber)
@@ -40,10 +28,10 @@ Error readError(int errorNumber, const std::filesystem::path& path)
 {
     const std::string file = "The file " + quoted(path) + " couldn’t be opened";
     if (errorNumber == ENOENT || errorNumber == ENOTDIR)
-        return cocoa(readNoSuchFile, file + " because there is no such file.");
+        return fileError(readNoSuchFile, file + " because there is no such file.");
     if (isPermission(errorNumber))
-        return cocoa(readNoPermission, file + " because you don’t have permission to view it.");
-    return cocoa(readUnknown, file + ".");
+        return fileError(readNoPermission, file + " because you don’t have permission to view it.");
+    return fileError(readUnknown, file + ".");
 }
 
 Error writeError(int errorNumber, const std::filesystem::path& path)
@@ -51,26 +39,26 @@ Error writeError(int errorNumber, const std::filesystem::path& path)
     const std::string file = "The file " + quoted(path) + " couldn’t be saved";
     const std::string folder = quoted(path.parent_path());
     if (isOutOfSpace(errorNumber))
-        return cocoa(writeOutOfSpace, file + " because there isn’t enough space.");
+        return fileError(writeOutOfSpace, file + " because there isn’t enough space.");
     if (isPermission(errorNumber))
-        return cocoa(writeNoPermission, "You don’t have permission to save the file " + quoted(path) + " in the folder " + folder + ".");
+        return fileError(writeNoPermission, "You don’t have permission to save the file " + quoted(path) + " in the folder " + folder + ".");
     if (errorNumber == ENOENT || errorNumber == ENOTDIR)
-        return cocoa(noSuchFile, file + " because the folder " + folder + " doesn’t exist.");
-    return cocoa(writeUnknown, file + ".");
+        return fileError(noSuchFile, file + " because the folder " + folder + " doesn’t exist.");
+    return fileError(writeUnknown, file + ".");
 }
 
 Error itemError(const std::string& verb, int errorNumber, const std::filesystem::path& path)
 {
     const std::string item = quoted(path) + " couldn’t be " + verb;
     if (errorNumber == EEXIST)
-        return cocoa(writeFileExists, item + " because an item with the same name already exists.");
+        return fileError(writeFileExists, item + " because an item with the same name already exists.");
     if (errorNumber == ENOENT || errorNumber == ENOTDIR)
-        return cocoa(noSuchFile, item + " because it doesn’t exist.");
+        return fileError(noSuchFile, item + " because it doesn’t exist.");
     if (isOutOfSpace(errorNumber))
-        return cocoa(writeOutOfSpace, item + " because there isn’t enough space.");
+        return fileError(writeOutOfSpace, item + " because there isn’t enough space.");
     if (isPermission(errorNumber))
-        return cocoa(writeNoPermission, item + " because you don’t have permission to access it.");
-    return cocoa(writeUnknown, item + ".");
+        return fileError(writeNoPermission, item + " because you don’t have permission to access it.");
+    return fileError(writeUnknown, item + ".");
 }
 
 } // namespace
@@ -84,12 +72,22 @@ Error fileError(FileOperation operation, int errorNumber, const std::filesystem:
     case FileOperation::remove: return itemError("removed", errorNumber, path);
     case FileOperation::createDirectory: return itemError("created", errorNumber, path);
     }
-    return cocoa(writeUnknown, quoted(path));
+    return fileError(writeUnknown, quoted(path));
 }
 
 Error notRegularFileError(const std::filesystem::path& path)
 {
-    return cocoa(readUnknown, "The file " + quoted(path) + " couldn’t be opened because it is not a regular file.");
+    return fileError(readUnknown, "The file " + quoted(path) + " couldn’t be opened because it is not a regular file.");
+}
+
+bool isFileError(const Error& error, FileErrorCode code)
+{
+    return error.domain == domain && error.code == static_cast<long>(code);
+}
+
+Error fileError(FileErrorCode code, std::string description)
+{
+    return Error{domain, static_cast<long>(code), std::move(description)};
 }
 
 } // namespace kit

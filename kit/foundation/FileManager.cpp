@@ -4,7 +4,9 @@
 #include "kit/foundation/FileCopy.h"
 #include "kit/foundation/FileDescriptor.h"
 #include "kit/foundation/FileError.h"
+#include "kit/foundation/FilePrimitives.h"
 #include "kit/foundation/GlobalQueue.h"
+#include "kit/foundation/StagedFile.h"
 #include "kit/foundation/StopRegistry.h"
 #include "kit/foundation/TemporaryDirectory.h"
 
@@ -17,9 +19,7 @@
 #include <functional>
 #include <limits>
 #include <mutex>
-#include <random>
 #include <set>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,75 +30,20 @@ namespace fs = std::filesystem;
 
 using detail::FileDescriptor;
 
-// Opens a regular file for reading. Its kind is told by name first, so that nothing else is opened; the
-// open does not wait (a pipe swapped in meanwhile) and the opened file is told again.
-Result<void> openRegularFile(const fs::path& path, FileDescriptor& input, struct stat& status)
+// Why a regular file could not be opened or read, told as the platform does.
+Result<void> readFailure(const detail::RegularFileFailure& failure, const fs::path& path)
 {
-    if (::stat(path.c_str(), &status) != 0)
-        return fileError(FileOperation::read, errno, path);
-    if (!S_ISREG(status.st_mode))
+    if (failure.foundKind != 0)
         return notRegularFileError(path);
-    input.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!input.valid())
-        return fileError(FileOperation::read, errno, path);
-    if (::fstat(input.get(), &status) != 0)
-        return fileError(FileOperation::read, errno, path);
-    if (!S_ISREG(status.st_mode))
-        return notRegularFileError(path);
+    if (failure.errorNumber != 0)
+        return fileError(FileOperation::read, failure.errorNumber, path);
     return Result<void>::success();
 }
 
-constexpr char hiddenCopyLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::string_view hiddenCopyMark = ".copy-";
-constexpr size_t hiddenCopySuffixLength = 6;
-
-// ".<name>.copy-XXXXXX", the name of the file a copy to <name> fills.
-bool isHiddenCopyName(std::string_view name, std::string_view namePrefix)
+// Opens a regular file for reading, or tells why not.
+Result<void> openForReading(const fs::path& path, FileDescriptor& input, struct stat& status)
 {
-    const size_t markLength = hiddenCopyMark.size() + hiddenCopySuffixLength;
-    if (!name.starts_with('.') || name.size() < 1 + namePrefix.size() + markLength)
-        return false;
-    if (name.substr(1, namePrefix.size()) != namePrefix)
-        return false;
-    const std::string_view tail = name.substr(name.size() - markLength);
-    if (!tail.starts_with(hiddenCopyMark))
-        return false;
-    const std::string_view suffix = tail.substr(hiddenCopyMark.size());
-    return suffix.find_first_not_of(hiddenCopyLetters) == std::string_view::npos;
-}
-
-// A new hidden file beside `destination` (".name.copy-XXXXXX") with `mode` less the umask; -1 and errno
-// when none could be made.
-int createHiddenFile(const fs::path& destination, mode_t mode, fs::path& made)
-{
-    static constexpr const char* letters = hiddenCopyLetters;
-    thread_local std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<size_t> pick(0, sizeof hiddenCopyLetters - 2);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string suffix(hiddenCopySuffixLength, 'X');
-        for (char& c : suffix)
-            c = letters[pick(random)];
-        made = destination.parent_path() / ("." + destination.filename().string() + std::string(hiddenCopyMark) + suffix);
-        const int descriptor = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (descriptor >= 0 || errno != EEXIST)
-            return descriptor;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// Moves `temporary` to `destination` only when nothing is there yet.
-int renameWithoutReplacing(const fs::path& temporary, const fs::path& destination)
-{
-    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return errno;
-    // File systems without that flag: a hard link fails when the name exists, too.
-    if (::link(temporary.c_str(), destination.c_str()) != 0)
-        return errno;
-    ::unlink(temporary.c_str());
-    return 0;
+    return readFailure(detail::openRegularFile(path, input, status), path);
 }
 
 } // namespace
@@ -203,19 +148,12 @@ int fillThroughHiddenFile(int input, off_t size, const fs::path& to, mode_t mode
     struct stat existing;
     if (::lstat(to.c_str(), &existing) == 0)
         return EEXIST;
-    fs::path temporary;
-    const int descriptor = createHiddenFile(to, mode, temporary);
-    if (descriptor < 0)
-        return errno;
-    FileDescriptor output(descriptor);
-    // Held until the file has its name: a later launch tells a copy that is under way by it.
-    ::flock(output.get(), LOCK_EX | LOCK_NB);
-    int failure = fill(input, output.get(), size);
-    if (failure == 0)
-        failure = renameWithoutReplacing(temporary, to);
-    if (failure != 0)
-        ::unlink(temporary.c_str());
-    return failure;
+    detail::StagedFile staged(to, detail::hiddenCopyNaming, mode);
+    if (staged.failure() != 0)
+        return staged.failure();
+    if (int failure = fill(input, staged.descriptor(), size))
+        return failure;
+    return staged.commit(to, detail::Replacing::never);
 }
 
 } // namespace
@@ -227,7 +165,7 @@ Result<void> copyRegularFile(const URL& source, const URL& destination, const Co
     const fs::path from = source.path();
     FileDescriptor input;
     struct stat status;
-    if (auto opened = openRegularFile(from, input, status); !opened)
+    if (auto opened = openForReading(from, input, status); !opened)
         return opened;
     RunningCopy running(cancellation);
     auto fill = [&running](int in, int out, off_t size) {
@@ -256,7 +194,7 @@ Result<void> FileManager::placeItem(const URL& source, const URL& destination) c
     const fs::path to = destination.path();
     FileDescriptor input;
     struct stat status;
-    if (auto opened = openRegularFile(from, input, status); !opened)
+    if (auto opened = openForReading(from, input, status); !opened)
         return opened;
     // A clone first: the new file shares the bytes yet has a life of its own. Then a hard link, a second
     // name for the same file, which appears whole at once and never over another. Only across file
@@ -277,18 +215,7 @@ Result<void> FileManager::placeItem(const URL& source, const URL& destination) c
 
 void FileManager::removeAbandonedCopies(const URL& folder, std::string_view namePrefix) const
 {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder.path(), error)) {
-        const fs::path& path = entry.path();
-        std::error_code ignored;
-        if (!isHiddenCopyName(path.filename().string(), namePrefix) || !entry.is_regular_file(ignored) ||
-            entry.is_symlink(ignored))
-            continue;
-        // The copy holds this lock until the file has its name; one that can be taken has no copy behind it.
-        FileDescriptor hidden(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (hidden.valid() && ::flock(hidden.get(), LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.c_str());
-    }
+    detail::removeAbandonedStagedFiles(folder.path(), detail::hiddenCopyNaming, namePrefix);
 }
 
 Result<void> FileManager::removeItem(const URL& url) const
@@ -342,24 +269,10 @@ Result<Data> FileManager::contentsOfFile(const URL& url) const
 Result<Data> FileManager::leadingBytesOfFile(const URL& url, size_t count) const
 {
     const fs::path path = url.path();
-    FileDescriptor input;
-    struct stat status;
-    if (auto opened = openRegularFile(path, input, status); !opened)
-        return opened.error();
-    Data data;
-    std::vector<std::uint8_t> buffer(std::min<size_t>(count, 1 << 16));
-    while (data.size() < count) {
-        const ssize_t read = ::read(input.get(), buffer.data(), std::min(buffer.size(), count - data.size()));
-        if (read == 0)
-            break;
-        if (read < 0) {
-            if (errno == EINTR)
-                continue;
-            return fileError(FileOperation::read, errno, path);
-        }
-        data.insert(data.end(), buffer.begin(), buffer.begin() + read);
-    }
-    return data;
+    detail::RegularFileContents contents = detail::readRegularFile(path, count);
+    if (auto failed = readFailure(contents.failure, path); !failed)
+        return failed.error();
+    return std::move(contents.bytes);
 }
 
 Result<void> FileManager::write(const Data& data, const URL& url) const

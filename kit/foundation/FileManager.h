@@ -23,7 +23,7 @@ private:
 };
 
 // File operations on file URLs. Failures come back as errors of the domain "NSCocoaErrorDomain" with the
-// platform's codes (260 no such file to read, 516 the destination exists, 640 out of space, ...).
+// platform's codes (`FileErrorCode`: 260 no such file to read, 516 the destination exists, 640 out of space, ...).
 // Safe from any thread.
 class FileManager {
 public:

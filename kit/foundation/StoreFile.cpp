@@ -1,13 +1,11 @@
 #include "kit/foundation/StoreFile.h"
 
-#include <cerrno>
+#include "kit/foundation/FilePrimitives.h"
+
 #include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace kit::detail {
@@ -16,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Far above any real store; a bigger file is not one this program wrote.
-constexpr std::uintmax_t maximumFileSize = 64 * 1024 * 1024;
+constexpr size_t maximumFileSize = 64 * 1024 * 1024;
 constexpr const char* tooLarge = "it is larger than 64 MiB";
 
 // Far longer than any write takes; a process that holds the lock longer is stuck, and writing without the
@@ -42,56 +40,25 @@ StoreFileContents readStoreFile(const fs::path& file)
     if (!fs::exists(fs::symlink_status(file, error)))
         return outcome;
     outcome.exists = true;
-    // Without blocking, a pipe cannot hold the launch up; what is not a regular file is never read.
-    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        outcome.failure = std::strerror(errno);
-        return outcome;
-    }
-    struct stat facts {};
-    if (::fstat(fd, &facts) != 0)
-        outcome.failure = std::strerror(errno);
-    else if (S_ISDIR(facts.st_mode))
+    // What is not a regular file is never opened, and the open does not wait: a pipe cannot hold the
+    // launch up.
+    const RegularFileContents contents = readRegularFile(file, maximumFileSize);
+    if (contents.failure.errorNumber != 0)
+        outcome.failure = std::strerror(contents.failure.errorNumber);
+    else if (contents.failure.isFolder())
         outcome.failure = "it is a folder, not a file";
-    else if (!S_ISREG(facts.st_mode))
+    else if (contents.failure.failed())
         outcome.failure = "it is not a regular file";
-    else if (static_cast<std::uintmax_t>(facts.st_size) > maximumFileSize)
+    else if (contents.longer)
         outcome.failure = tooLarge;
-    char buffer[64 * 1024];
-    while (outcome.failure.empty()) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            outcome.failure = std::strerror(errno);
-        else if (count == 0)
-            break;
-        else if (outcome.bytes.size() + static_cast<size_t>(count) > maximumFileSize)
-            outcome.failure = tooLarge; // it grew while being read
-        else
-            outcome.bytes.append(buffer, static_cast<size_t>(count));
-    }
-    ::close(fd);
+    else
+        outcome.bytes.assign(contents.bytes.begin(), contents.bytes.end());
     return outcome;
 }
 
-StoreLock::StoreLock(const fs::path& folder) : descriptor_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+StoreLock::StoreLock(const fs::path& folder)
+    : lock_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), lockPatience)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + lockPatience;
-    while (descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
-            ::close(descriptor_);
-            descriptor_ = -1;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-}
-
-StoreLock::~StoreLock()
-{
-    if (descriptor_ >= 0)
-        ::close(descriptor_); // which releases the lock
 }
 
 fs::path unusedAsidePath(const fs::path& file)

@@ -3,6 +3,8 @@
 // The file side of the user-defaults store: reading its file safely, the lock that processes sharing it
 // hold, and the names a file set aside takes. Only kit/foundation includes this.
 
+#include "kit/foundation/FileDescriptor.h"
+
 #include <filesystem>
 #include <string>
 
@@ -26,12 +28,9 @@ StoreFileContents readStoreFile(const std::filesystem::path& file);
 class StoreLock {
 public:
     explicit StoreLock(const std::filesystem::path& folder);
-    ~StoreLock();
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
 
 private:
-    int descriptor_;
+    FileLock lock_;
 };
 
 // A name beside `file` that nothing has yet: the file's own followed by ".unreadable-<UTC time>", with a

@@ -11,7 +11,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <sys/file.h>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +28,7 @@ constexpr int runFolderAttempts = 16;
 struct RunFolder {
     fs::path sharedFolder; // the shared folder it was made for
     fs::path path;
-    int lock = -1; // held for the life of the process
+    FileLock lock; // held for the life of the process
 };
 
 int openFolderAt(int parent, const char* name)
@@ -136,12 +135,9 @@ std::optional<RunFolder> makeLockedRunFolder(const fs::path& sharedFolder, const
         std::string pattern = (parent / (std::string(prefix) + "XXXXXX")).string();
         if (!::mkdtemp(pattern.data()))
             return std::nullopt;
-        const int descriptor = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
-        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && namesOpenFolder(descriptor, pattern))
-            return RunFolder{sharedFolder, pattern, descriptor};
-        ::close(descriptor);
+        FileLock lock(::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (lock.held() && namesOpenFolder(lock.get(), pattern))
+            return RunFolder{sharedFolder, pattern, std::move(lock)};
     }
     return std::nullopt;
 }
@@ -161,11 +157,11 @@ RunFolder makeFallbackFolder(const fs::path& sharedFolder, const std::string& wh
     auto folder = makeLockedRunFolder(sharedFolder, systemTemporaryFolder(), fallbackFolderPrefix);
     if (!folder) {
         console::print("The temporary folder " + sharedFolder.string() + " " + why + ", and no other could be made.");
-        return RunFolder{sharedFolder, "/dev/null/tarvel", -1};
+        return RunFolder{sharedFolder, "/dev/null/tarvel", {}};
     }
     console::print("The temporary folder " + sharedFolder.string() + " is not used because it " + why + "; using " +
                    folder->path.string() + " instead.");
-    return *folder;
+    return std::move(*folder);
 }
 
 RunFolder makeRunFolder(const fs::path& sharedFolder)
@@ -174,7 +170,7 @@ RunFolder makeRunFolder(const fs::path& sharedFolder)
         return makeFallbackFolder(sharedFolder,
                                   "is not private to this user (another owner, or others may write in it)");
     if (auto folder = makeLockedRunFolder(sharedFolder, sharedFolder, runFolderPrefix))
-        return *folder;
+        return std::move(*folder);
     // Never the shared folder itself: another instance's sweep removes what it holds.
     return makeFallbackFolder(sharedFolder, "has no room for a folder of this run");
 }
@@ -189,14 +185,15 @@ bool folderExists(const fs::path& path)
 // through the descriptor that was checked, then its name goes (a link put there meanwhile is no folder).
 void removeRunFolderUnlessLocked(int parent, const std::string& name, const std::function<void()>& afterCheck)
 {
-    FileDescriptor folder(openFolderAt(parent, name.c_str()));
-    if (!folder.valid()) {
+    const int descriptor = openFolderAt(parent, name.c_str());
+    if (descriptor < 0) {
         struct stat status;
         if (::fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode))
             ::unlinkat(parent, name.c_str(), 0);
         return;
     }
-    if (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0)
+    const FileLock folder(descriptor);
+    if (!folder.held())
         return;
     if (afterCheck)
         afterCheck();
@@ -236,11 +233,10 @@ void removeOwnRunFolder()
 {
     std::lock_guard lock(runFolderMutex());
     RunFolder& current = currentRunFolder();
-    if (current.lock < 0)
+    if (!current.lock.held())
         return;
-    removeContents(current.lock);
+    removeContents(current.lock.get());
     removeFolderTree(current.path); // emptied already: only its name is left
-    ::close(current.lock);
     current = RunFolder{};
 }
 
@@ -255,8 +251,7 @@ fs::path runTemporaryFolder()
     RunFolder& current = currentRunFolder();
     if (current.sharedFolder == shared && folderExists(current.path))
         return current.path;
-    if (current.lock >= 0)
-        ::close(current.lock);
+    current = RunFolder{}; // its lock goes before another folder is made
     current = makeRunFolder(shared);
     static const bool removedAtExit = std::atexit(removeOwnRunFolder) == 0;
     (void)removedAtExit;

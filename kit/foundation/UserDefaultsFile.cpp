@@ -130,12 +130,7 @@ void UserDefaultsFile::copyAside(const std::vector<std::string>& leftOut)
 // replace is still whole. Called with the store lock, so that another process's write is not one of them.
 void UserDefaultsFile::removeLeftoverTemporaryFiles() const
 {
-    std::error_code error;
-    const std::string prefix = temporaryFilePrefix(path_);
-    for (auto& entry : fs::directory_iterator(path_.parent_path(), error)) {
-        if (entry.path().filename().string().starts_with(prefix))
-            fs::remove(entry.path(), error);
-    }
+    removeAbandonedTemporaryFiles(path_);
 }
 
 } // namespace kit::detail

@@ -11,15 +11,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kit::photos {
 
@@ -27,9 +23,9 @@ namespace {
 
 constexpr double referenceDateToUnixEpoch = 978307200;
 constexpr int maximumNameAttempts = 10000;
-constexpr long fileExistsCode = 516;
-constexpr long outOfSpaceCode = 640;
 constexpr double jpegQuality = 0.92;
+// The longest of the containers' first bytes that `looksLikeMovie` tells.
+constexpr size_t movieSignatureLength = 12;
 
 std::string quoted(const std::string& text) { return "“" + text + "”"; }
 
@@ -51,25 +47,21 @@ bool looksLikeMovie(const unsigned char* header, size_t count)
 
 Result<void> checkMovie(const URL& source)
 {
+    auto& files = FileManager::defaultManager();
     const std::string path = source.path();
-    // A pipe is never opened: that would wait for a writer.
-    const bool plainFile = FileManager::defaultManager().isRegularFile(path);
-    const int descriptor = plainFile ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
-    if (!plainFile && FileManager::defaultManager().fileExists(path))
+    const auto notMovie = [&] {
         return photosError(PhotosErrorCode::invalidResource,
                            "The file " + quoted(source.lastPathComponent()) + " is not a movie that can be saved.");
-    if (descriptor < 0)
-        return photosError(PhotosErrorCode::invalidResource,
-                           fileError(FileOperation::read, errno, path).localizedDescription);
-    struct stat status;
-    unsigned char header[12] = {};
-    ssize_t count = -1;
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
-        count = ::read(descriptor, header, sizeof header);
-    ::close(descriptor);
-    if (count < 0 || !looksLikeMovie(header, size_t(count)))
-        return photosError(PhotosErrorCode::invalidResource,
-                           "The file " + quoted(source.lastPathComponent()) + " is not a movie that can be saved.");
+    };
+    // Anything but a regular file (a pipe would wait for a writer) is refused before it is opened.
+    auto header = files.leadingBytesOfFile(source, movieSignatureLength);
+    if (!header) {
+        if (files.fileExists(path) && !files.isRegularFile(path))
+            return notMovie();
+        return photosError(PhotosErrorCode::invalidResource, header.error().localizedDescription);
+    }
+    if (!looksLikeMovie(header.value().data(), header.value().size()))
+        return notMovie();
     return Result<void>::success();
 }
 
@@ -89,7 +81,7 @@ Result<URL> ensureLibraryFolder()
 
 Error placementError(const Error& failure, const std::string& name)
 {
-    if (failure.code == outOfSpaceCode)
+    if (isFileError(failure, FileErrorCode::writeOutOfSpace))
         return photosError(PhotosErrorCode::notEnoughSpace,
                            "There isn’t enough space to save " + quoted(name) + " in the photo library.");
     return photosError(PhotosErrorCode::internalError,
@@ -109,7 +101,7 @@ Result<URL> placeUnderFreeName(const std::string& baseName, const std::string& e
         auto placed = place(destination);
         if (placed)
             return destination;
-        if (placed.error().code != fileExistsCode)
+        if (!isFileError(placed.error(), FileErrorCode::writeFileExists))
             return placementError(placed.error(), name);
     }
     return photosError(PhotosErrorCode::internalError, "No free name for " + quoted(baseName) + " in the photo library.");
