@@ -218,6 +218,25 @@ void ProgramWindowTest::choose(int index, const QStringList& keys)
     ASSERT_TRUE(waitFor([&] { return !menuIsOpen(); }, 20000)) << "the menu did not close";
 }
 
+void ProgramWindowTest::goToQuit()
+{
+    ASSERT_NO_FATAL_FAILURE(openMenu(0));
+    // With no entry chosen yet, the key up goes to the last entry that can be chosen.
+    display.xdotool({"key", "Up"});
+}
+
+// On a loaded machine a key can still be lost and the menu stays open: it is then tried once more.
+void ProgramWindowTest::quitThroughTheMenu()
+{
+    for (int attempt = 0; attempt < 3 && tarvel.state() != QProcess::NotRunning; ++attempt) {
+        ASSERT_NO_FATAL_FAILURE(goToQuit());
+        QThread::msleep(150);
+        display.xdotool({"key", "Return"});
+        tarvel.waitForFinished(20000);
+    }
+    ASSERT_EQ(tarvel.state(), QProcess::NotRunning) << "Quit did not end the program";
+}
+
 int ProgramWindowTest::menuBarHeight()
 {
     QImage picture;

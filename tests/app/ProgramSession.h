@@ -104,6 +104,11 @@ protected:
     void openMenu(int index);
     // Opens the menu and goes to an entry with the keys given.
     void choose(int index, const QStringList& keys);
+    // Opens the "File" menu and moves to "Quit", its last entry, from the bottom: the entries above it are
+    // greyed while an export runs, and the arrow keys pass over those.
+    void goToQuit();
+    // Chooses "Quit" in the "File" menu and waits for the program to end.
+    void quitThroughTheMenu();
     // The height of the menu bar above the screens, from a picture of the whole window.
     int menuBarHeight();
     // Whether the screens' part of the window comes to look most like the picture named `name`: pictures

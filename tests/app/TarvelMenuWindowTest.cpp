@@ -64,13 +64,7 @@ TEST_F(TarvelMenuWindowTest, EachEntryOpensItsScreenAndQuitEndsTheProgramCleanly
     EXPECT_TRUE(waitFor([&] { return storedDefaults().find("exportCancelled") != std::string::npos; }, 20000));
     comesToShow("Appearance", expected);
 
-    // "Quit", after the two project lists. On a loaded machine a key can still be lost, and a project list
-    // opens instead: the menu is then opened again.
-    for (int attempt = 0; attempt < 3 && tarvel.state() != QProcess::NotRunning; ++attempt) {
-        ASSERT_NO_FATAL_FAILURE(choose(0, {"Down", "Down", "Down", "Return"}));
-        tarvel.waitForFinished(20000);
-    }
-    ASSERT_EQ(tarvel.state(), QProcess::NotRunning) << "Quit did not end the program";
+    ASSERT_NO_FATAL_FAILURE(quitThroughTheMenu());
     EXPECT_EQ(tarvel.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tarvel.exitCode(), 0);
     EXPECT_EQ(errorsSaid(), "");

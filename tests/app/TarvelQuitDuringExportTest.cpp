@@ -216,11 +216,7 @@ TEST_F(TarvelQuitDuringExportTest, QuitDuringAnExportCancelsItRemovesItsPartialM
     }
     ASSERT_TRUE(waitFor([&] { return !partialMovies().isEmpty(); }, 30000)) << "the export did not start";
 
-    for (int attempt = 0; attempt < 3 && tarvel.state() != QProcess::NotRunning; ++attempt) {
-        ASSERT_NO_FATAL_FAILURE(choose(0, {"Down", "Down", "Down", "Return"}));
-        tarvel.waitForFinished(20000);
-    }
-    ASSERT_EQ(tarvel.state(), QProcess::NotRunning) << "Quit did not end the program";
+    ASSERT_NO_FATAL_FAILURE(quitThroughTheMenu());
     EXPECT_EQ(tarvel.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tarvel.exitCode(), 0) << errorsSaid();
     EXPECT_EQ(errorsSaid(), "");
@@ -247,8 +243,7 @@ TEST_F(TarvelQuitDuringExportTest, QuitDuringAMovieCopyStopsItAndLeavesNothingBe
     ASSERT_TRUE(waitFor([&] { return bytesInTemporaryFiles() > 0; }, 20000))
         << "the copy did not start: " << temporaryItems().join(", ").toStdString() << errorsSaid();
 
-    ASSERT_NO_FATAL_FAILURE(openMenu(0));
-    display.xdotool({"key", "--delay", "150", "Down", "Down", "Down"});
+    ASSERT_NO_FATAL_FAILURE(goToQuit());
     ASSERT_LT(bytesInTemporaryFiles(), movieBytes) << "the copy ended before the quit: make the movie bigger";
     QElapsedTimer sinceQuit;
     sinceQuit.start();

@@ -132,12 +132,7 @@ TEST_F(TarvelWebWindowTest, QuitWithThePageOpenEndsTheProgramCleanly)
     click(drawn.privacyRow);
     ASSERT_TRUE(comesToShow("Privacy Policy", drawn.pictures));
 
-    // "Quit", after the two project lists. A key lost on a loaded machine opens a list instead: once more.
-    for (int attempt = 0; attempt < 3 && tarvel.state() != QProcess::NotRunning; ++attempt) {
-        ASSERT_NO_FATAL_FAILURE(choose(0, {"Down", "Down", "Down", "Return"}));
-        tarvel.waitForFinished(20000);
-    }
-    ASSERT_EQ(tarvel.state(), QProcess::NotRunning) << "Quit did not end the program";
+    ASSERT_NO_FATAL_FAILURE(quitThroughTheMenu());
     EXPECT_EQ(tarvel.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tarvel.exitCode(), 0);
     // As root the engine says that its sandbox is off; nothing else is said.
