@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <vector>
@@ -223,13 +224,21 @@ TEST_F(TarvelQuitDuringExportTest, QuitDuringAnExportCancelsItRemovesItsPartialM
     EXPECT_TRUE(partialMovies().isEmpty()) << partialMovies().join(", ").toStdString();
 }
 
+// How long a quit may take: a second, with room for a machine busy with other tests. Under the address
+// sanitizer the program's end also runs the leak check over the whole heap, which takes seconds of its own.
+#ifdef __SANITIZE_ADDRESS__
+constexpr qint64 quitAllowanceMs = 6000;
+#else
+constexpr qint64 quitAllowanceMs = 3000;
+#endif
+
 // A movie of gigabytes picked, and File > Quit while its copy is under way: the copy stops between chunks
 // and its file goes, the program ends within a second, and the run leaves no folder behind.
 TEST_F(TarvelQuitDuringExportTest, QuitDuringAMovieCopyStopsItAndLeavesNothingBehind)
 {
     RoadInHarness walk;
     ASSERT_TRUE(walk.toTheFileDialog());
-    const std::string movie = paddedMovie(home.path(), 3);
+    const std::string movie = paddedMovie(home.path(), 5);
     const qint64 movieBytes = QFileInfo(QString::fromStdString(movie)).size();
 
     ASSERT_NO_FATAL_FAILURE(startTarvel());
@@ -242,16 +251,22 @@ TEST_F(TarvelQuitDuringExportTest, QuitDuringAMovieCopyStopsItAndLeavesNothingBe
     ASSERT_NO_FATAL_FAILURE(chooseInFileDialog(movie));
     ASSERT_TRUE(waitFor([&] { return bytesInTemporaryFiles() > 0; }, 20000))
         << "the copy did not start: " << temporaryItems().join(", ").toStdString() << errorsSaid();
+    QElapsedTimer sinceCopy;
+    sinceCopy.start();
 
     ASSERT_NO_FATAL_FAILURE(goToQuit());
-    ASSERT_LT(bytesInTemporaryFiles(), movieBytes) << "the copy ended before the quit: make the movie bigger";
+    const qint64 copied = bytesInTemporaryFiles();
+    ASSERT_LT(copied, movieBytes) << "the copy ended before the quit: make the movie bigger";
+    // What the rest of the copy would take at the pace it has kept so far.
+    const double restMs = double(movieBytes - copied) * double(sinceCopy.elapsed()) / double(std::max<qint64>(copied, 1));
     QElapsedTimer sinceQuit;
     sinceQuit.start();
     display.xdotool({"key", "Return"});
     const bool ended = tarvel.waitForFinished(20000);
     const qint64 tookMs = sinceQuit.elapsed();
     ASSERT_TRUE(ended) << "Quit did not end the program";
-    EXPECT_LT(tookMs, 1000) << "the program waited for the copy";
+    EXPECT_LT(tookMs, quitAllowanceMs) << "the program took too long to end";
+    EXPECT_LT(double(tookMs), restMs) << "the program waited for the copy";
     EXPECT_EQ(tarvel.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tarvel.exitCode(), 0) << errorsSaid();
     EXPECT_EQ(errorsSaid(), "");

@@ -21,9 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <thread>
 
 namespace tarvel {
 namespace {
@@ -423,6 +425,11 @@ TEST(ResultScreenExportTest, AQuitWaitsForThePhotoBeingDrawn)
     ASSERT_FALSE(kit::GlobalQueue::isIdle()) << "the photo is being drawn";
 
     kit::StopRegistry::stopAll();
+    // The drawing has ended or will never start; the queue still counts a task until its worker has let
+    // go of it, a moment after, and far sooner than a photo of this size is drawn.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (!kit::GlobalQueue::isIdle() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(kit::GlobalQueue::isIdle());
 }
 
