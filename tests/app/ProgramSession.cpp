@@ -56,8 +56,10 @@ QString XDisplay::start(QSize size)
         if (QStandardPaths::findExecutable(tool).isEmpty())
             return QString("%1 is needed (scripts/setup installs it)").arg(tool);
     }
-    // The server picks a free display itself and writes its number once it accepts clients.
-    server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", QString("%1x%2x24").arg(size.width()).arg(size.height()), "-nolisten", "tcp"});
+    // The server picks a free display itself and writes its number once it accepts clients. It does not
+    // start over each time its last client leaves (as a bare X server does, refusing connections while it
+    // resets): the tools and the program come and go one after another, as on a desktop they never would.
+    server_.start("Xvfb", {"-displayfd", "1", "-noreset", "-screen", "0", QString("%1x%2x24").arg(size.width()).arg(size.height()), "-nolisten", "tcp"});
     if (!server_.waitForStarted(5000))
         return "Xvfb did not start";
     if (!waitFor([&] { return server_.canReadLine() || server_.waitForReadyRead(50); }, 20000))
